@@ -1,0 +1,34 @@
+// Helpers shared by the test programs: temporary folders, files, and waiting while serving messages.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+// A fresh folder below the system's temporary folder, removed with everything in it at the end.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& Path() const { return FPath; }
+    // Path() + "\" + name
+    std::string operator/(const std::string& name) const { return FPath + "\\" + name; }
+
+private:
+    std::string FPath;
+};
+
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+std::string ReadFileBytes(const std::string& path);
+bool FileExists(const std::string& path);
+bool FolderExists(const std::string& path);
+// A deterministic pattern of the given length (different bytes at different offsets).
+std::string PatternBytes(size_t length, unsigned seed = 1);
+
+// Serves the message queue (thread reports, timers, painting) until done() or the time runs out.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+void PumpFor(std::chrono::milliseconds duration);
