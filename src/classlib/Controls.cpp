@@ -108,6 +108,7 @@ void TWinControl::CreateWnd()
             throw Exception("Cannot create a window of class " + params.WinClassName);
     }
     SendMessageA(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont()), FALSE);
+    PlaceInZOrder();
     UpdateBoundsFromWindow();
     CreateWndDone();
     for (TWinControl* child : FChildren)
@@ -159,11 +160,45 @@ void TWinControl::SetParent(TWinControl* parent)
         FParent->FChildren.push_back(this);
     if (FHandle) {
         ::SetParent(FHandle, FParent ? FParent->Handle() : nullptr);
+        PlaceInZOrder();
     } else if (FParent && FParent->FHandle && FVisible) {
         Handle();
     }
     if (FParent)
         FParent->Realign();
+}
+
+int TWinControl::TabOrder() const
+{
+    if (!FParent)
+        return -1;
+    auto& siblings = FParent->FChildren;
+    return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+void TWinControl::SetTabOrder(int value)
+{
+    if (!FParent)
+        return;
+    auto& siblings = FParent->FChildren;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    value = std::clamp(value, 0, static_cast<int>(siblings.size()));
+    siblings.insert(siblings.begin() + value, this);
+    PlaceInZOrder();
+}
+
+void TWinControl::PlaceInZOrder()
+{
+    if (!FHandle || !FParent)
+        return;
+    HWND after = HWND_TOP;
+    for (TWinControl* sibling : FParent->FChildren) {
+        if (sibling == this)
+            break;
+        if (sibling->FHandle)
+            after = sibling->FHandle;
+    }
+    SetWindowPos(FHandle, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void TWinControl::SetBounds(int left, int top, int width, int height)
@@ -328,6 +363,11 @@ LRESULT TWinControl::DefaultHandler(UINT msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT TWinControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (MessageHook) {
+        LRESULT result = 0;
+        if (MessageHook(msg, wParam, lParam, result))
+            return result;
+    }
     switch (msg) {
     case WM_SIZE:
         if (!FDefWndProc) {
@@ -345,6 +385,14 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
             if (TWinControl* child = FromHandle(reinterpret_cast<HWND>(lParam)); child && child != this)
                 return child->ChildCommand(HIWORD(wParam));
         }
+        break;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORLISTBOX:
+        if (TWinControl* child = FromHandle(reinterpret_cast<HWND>(lParam)); child && child != this)
+            if (HBRUSH brush = child->CtlColor(reinterpret_cast<HDC>(wParam)))
+                return reinterpret_cast<LRESULT>(brush);
         break;
     case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(lParam);

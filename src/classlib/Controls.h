@@ -61,11 +61,18 @@ public:
     void SetText(const std::string& text);
 
     TPopupMenu* PopupMenu = nullptr;
+    // Tried first for every message of the window (a main menu routes its commands through it);
+    // returning true ends the message with the given result.
+    std::function<bool(UINT, WPARAM, LPARAM, LRESULT&)> MessageHook;
 
     void Invalidate();
     // Paints at once what is pending.
     void Update();
     void SetFocus();
+
+    // Position among the parent's children: the order of creation, of the z-order and of Tab.
+    int TabOrder() const;
+    void SetTabOrder(int value);
 
     int ControlCount() const { return static_cast<int>(FChildren.size()); }
     TWinControl* Controls(int index) const { return FChildren.at(index); }
@@ -89,13 +96,19 @@ protected:
     // A WM_COMMAND or WM_NOTIFY of a child window, reflected to the child's object.
     virtual LRESULT ChildCommand(WORD code) { return 0; }
     virtual LRESULT ChildNotify(NMHDR* header) { return 0; }
+    // WM_CTLCOLOR* of this control, reflected from its parent; null keeps the system's colours.
+    virtual HBRUSH CtlColor(HDC dc) { return nullptr; }
     HFONT DefaultFont();
+    // Controls start visible (their window appears with the parent's); forms start hidden.
+    void InitVisible(bool value) { FVisible = value; }
 
     HWND FHandle = nullptr;
 
 private:
     static LRESULT CALLBACK StaticWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void UpdateBoundsFromWindow();
+    // Puts the window right after its previous sibling, so that Tab follows FChildren.
+    void PlaceInZOrder();
 
     TWinControl* FParent = nullptr;
     std::vector<TWinControl*> FChildren;

@@ -1,27 +1,186 @@
 #include "classlib/Forms.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "classlib/Application.h"
 
-TForm::TForm(TComponent* AOwner, const std::string& className) : TWinControl(AOwner), FClassName(className) {}
+TForm* TForm::FActiveForm = nullptr;
+
+namespace {
+std::vector<TForm*>& AllForms()
+{
+    static std::vector<TForm*> forms;
+    return forms;
+}
+
+// A window of ours that can take the focus: the nearest ancestor of wnd with an object.
+HWND ControlOf(HWND form, HWND wnd)
+{
+    while (wnd && wnd != form && !TWinControl::FromHandle(wnd))
+        wnd = GetParent(wnd);
+    return wnd == form ? nullptr : wnd;
+}
+
+TDialogButton* FindDialogButton(TWinControl* control, bool cancel)
+{
+    for (int i = 0; i < control->ControlCount(); ++i) {
+        TWinControl* child = control->Controls(i);
+        if (!child->HandleAllocated() || !IsWindowVisible(child->Handle()) || !IsWindowEnabled(child->Handle()))
+            continue;
+        if (auto* button = dynamic_cast<TDialogButton*>(child); button && (cancel ? button->IsCancel() : button->IsDefault()))
+            return button;
+        if (TDialogButton* found = FindDialogButton(child, cancel))
+            return found;
+    }
+    return nullptr;
+}
+
+// Windows of this thread that a modal showing disables, and gives back at its end.
+class TDisabledWindows {
+public:
+    explicit TDisabledWindows(HWND except) : FExcept(except)
+    {
+        EnumThreadWindows(GetCurrentThreadId(), Collect, reinterpret_cast<LPARAM>(this));
+        for (HWND wnd : FWindows)
+            EnableWindow(wnd, FALSE);
+    }
+    ~TDisabledWindows()
+    {
+        for (HWND wnd : FWindows)
+            if (IsWindow(wnd))
+                EnableWindow(wnd, TRUE);
+    }
+    TDisabledWindows(const TDisabledWindows&) = delete;
+    TDisabledWindows& operator=(const TDisabledWindows&) = delete;
+
+private:
+    static BOOL CALLBACK Collect(HWND wnd, LPARAM data)
+    {
+        auto* self = reinterpret_cast<TDisabledWindows*>(data);
+        if (wnd != self->FExcept && IsWindowVisible(wnd) && IsWindowEnabled(wnd))
+            self->FWindows.push_back(wnd);
+        return TRUE;
+    }
+    HWND FExcept;
+    std::vector<HWND> FWindows;
+};
+} // namespace
+
+TForm::TForm(TComponent* AOwner, const std::string& className) : TWinControl(AOwner), FClassName(className)
+{
+    InstallKeyFilter();
+    AllForms().push_back(this);
+}
 
 TForm::~TForm()
 {
     if (OnDestroy)
         OnDestroy(this);
+    if (FActiveForm == this)
+        FActiveForm = nullptr;
+    auto& forms = AllForms();
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+}
+
+TForm* TForm::FormOf(HWND wnd)
+{
+    if (!wnd)
+        return nullptr;
+    HWND root = GetAncestor(wnd, GA_ROOT);
+    for (TForm* form : AllForms())
+        if (form->FHandle && form->FHandle == root)
+            return form;
+    return nullptr;
+}
+
+void TForm::InstallKeyFilter()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    Application->AddMessageFilter([](MSG& msg) {
+        if (msg.message != WM_KEYDOWN || (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE && msg.wParam != VK_TAB))
+            return false;
+        TForm* form = FormOf(msg.hwnd);
+        return form && IsWindowEnabled(form->FHandle) && form->DialogKey(msg);
+    });
+}
+
+bool TForm::DialogKey(MSG& msg)
+{
+    if (GetKeyState(VK_MENU) < 0 || (msg.wParam != VK_TAB && GetKeyState(VK_CONTROL) < 0))
+        return false;
+    // A control that wants the key (an open drop-down list, a multi-line edit) keeps it.
+    auto code = static_cast<UINT>(SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)));
+    if (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))
+        return false;
+    HWND current = ControlOf(FHandle, msg.hwnd);
+    switch (msg.wParam) {
+    case VK_TAB: {
+        if ((code & DLGC_WANTTAB) || GetKeyState(VK_CONTROL) < 0)
+            return false;
+        HWND next = GetNextDlgTabItem(FHandle, current, GetKeyState(VK_SHIFT) < 0);
+        if (next) {
+            ::SetFocus(next);
+            if (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+                SendMessageA(next, EM_SETSEL, 0, -1);
+        }
+        return true;
+    }
+    case VK_RETURN: {
+        // A focused button answers Enter itself, as if it were the default one.
+        auto* focused = dynamic_cast<TDialogButton*>(TWinControl::FromHandle(current));
+        TDialogButton* button = focused ? focused : FindDialogButton(this, false);
+        if (!button)
+            return false;
+        button->Click();
+        return true;
+    }
+    default: {
+        TDialogButton* button = FindDialogButton(this, true);
+        if (!button)
+            return false;
+        button->Click();
+        return true;
+    }
+    }
 }
 
 void TForm::CreateParams(TCreateParams& params)
 {
     TWinControl::CreateParams(params);
     params.WinClassName = FClassName;
-    params.Style = WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
-    if (BorderStyle == bsSizeable)
-        params.Style |= WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-    else if (BorderStyle == bsSingle)
-        params.Style |= WS_MINIMIZEBOX;
-    else
+    params.Style = WS_CLIPCHILDREN | WS_CAPTION;
+    if (BorderIcons & biSystemMenu)
+        params.Style |= WS_SYSMENU;
+    if (BorderStyle == bsSizeable) {
+        params.Style |= WS_THICKFRAME;
+    } else if (BorderStyle == bsDialog) {
         params.ExStyle |= WS_EX_DLGMODALFRAME;
+    }
+    if (BorderStyle != bsDialog) {
+        if (BorderIcons & biMinimize)
+            params.Style |= WS_MINIMIZEBOX;
+        if (BorderIcons & biMaximize)
+            params.Style |= WS_MAXIMIZEBOX;
+    }
+    if (FormStyle == fsStayOnTop)
+        params.ExStyle |= WS_EX_TOPMOST;
+    params.ExStyle |= WS_EX_CONTROLPARENT;
+    if (ColorIndex >= 0)
+        params.Background = GetSysColorBrush(ColorIndex);
     params.WndParent = nullptr;
+}
+
+void TForm::CreateWndDone()
+{
+    if (BorderStyle == bsDialog) {
+        // A dialog frame carries no icon in its title bar.
+        SendMessageA(FHandle, WM_SETICON, ICON_SMALL, 0);
+        SendMessageA(FHandle, WM_SETICON, ICON_BIG, 0);
+    }
 }
 
 void TForm::DoCreate()
@@ -38,6 +197,10 @@ void TForm::DoShow()
 
 void TForm::Close()
 {
+    if (FModal) {
+        SetModalResult(mrCancel);
+        return;
+    }
     TCloseAction action = caHide;
     if (OnClose)
         OnClose(this, action);
@@ -47,7 +210,81 @@ void TForm::Close()
         Application->Terminate();
         return;
     }
+    if (action == caMinimize)
+        SetWindowState(wsMinimized);
+    else
+        Hide();
+}
+
+void TForm::SetModalResult(TModalResult value)
+{
+    FModalResult = value;
+    // Wakes the modal loop when the value was set outside a message of its own.
+    if (FModal && FHandle)
+        PostMessageA(FHandle, WM_NULL, 0, 0);
+}
+
+TModalResult TForm::ShowModal()
+{
+    if (FModal || (FHandle && IsWindowVisible(FHandle)))
+        throw Exception("Cannot make a visible window modal");
+    HWND self = Handle();
+    HWND previous = GetActiveWindow();
+    if (previous && !IsWindowVisible(previous))
+        previous = nullptr;
+    HWND owner = previous;
+    if (!owner && Application->MainForm && Application->MainForm != this && Application->MainForm->HandleAllocated() &&
+        IsWindowVisible(Application->MainForm->Handle()))
+        owner = Application->MainForm->Handle();
+    SetWindowLongPtrA(self, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+    if (HWND capture = GetCapture())
+        SendMessageA(capture, WM_CANCELMODE, 0, 0);
+    ReleaseCapture();
+
+    FModalResult = mrNone;
+    FModal = true;
+    {
+        TDisabledWindows disabled(self);
+        struct TModalEnd {
+            TForm* form;
+            ~TModalEnd() { form->FModal = false; }
+        } modalEnd{this};
+        Show();
+        SetActiveWindow(self);
+        // A window that was still the active one when it hid gets no new WM_ACTIVATE.
+        if (GetActiveWindow() == self && FActiveForm != this)
+            Activated(true);
+        while (true) {
+            Application->HandleMessage();
+            if (Application->Terminated()) {
+                if (FModalResult == mrNone)
+                    FModalResult = mrCancel;
+                break;
+            }
+            if (!FHandle || !IsWindowVisible(FHandle)) {
+                if (FModalResult == mrNone)
+                    FModalResult = mrCancel;
+                break;
+            }
+            if (FModalResult != mrNone) {
+                TCloseAction action = caHide;
+                if (OnClose)
+                    OnClose(this, action);
+                if (action != caNone)
+                    break;
+                FModalResult = mrNone;
+            }
+        }
+    }
+    // The others are enabled again before the form hides, so that activation returns to them.
+    if (FHandle) {
+        ShowWindow(FHandle, SW_HIDE);
+        SetWindowLongPtrA(FHandle, GWLP_HWNDPARENT, 0);
+    }
     Hide();
+    if (previous && IsWindow(previous) && IsWindowVisible(previous))
+        SetActiveWindow(previous);
+    return FModalResult;
 }
 
 TWindowState TForm::WindowState() const
@@ -69,6 +306,47 @@ void TForm::SetWindowState(TWindowState state)
         ShowWindow(FHandle, state == wsMinimized ? SW_MINIMIZE : state == wsMaximized ? SW_MAXIMIZE : SW_RESTORE);
 }
 
+void TForm::ApplyPosition()
+{
+    if (Position == poDesigned)
+        return;
+    RECT area{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    if (Position == poMainFormCenter && Application->MainForm && Application->MainForm != this &&
+        Application->MainForm->HandleAllocated() && IsWindowVisible(Application->MainForm->Handle()) &&
+        !IsIconic(Application->MainForm->Handle()))
+        GetWindowRect(Application->MainForm->Handle(), &area);
+    RECT r;
+    GetWindowRect(FHandle, &r);
+    int w = r.right - r.left, h = r.bottom - r.top;
+    int x = area.left + (area.right - area.left - w) / 2;
+    int y = area.top + (area.bottom - area.top - h) / 2;
+    SetWindowPos(FHandle, nullptr, std::max(0, x), std::max(0, y), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::Activated(bool focus)
+{
+    if (focus) {
+        if (FLastFocus && IsWindow(FLastFocus) && IsChild(FHandle, FLastFocus) && IsWindowVisible(FLastFocus) &&
+            IsWindowEnabled(FLastFocus))
+            ::SetFocus(FLastFocus);
+        else
+            FocusFirstControl();
+    }
+    // Activation that comes back from a message box or another program is no new activation.
+    if (FActiveForm != this) {
+        FActiveForm = this;
+        if (OnActivate)
+            OnActivate(this);
+    }
+}
+
+void TForm::FocusFirstControl()
+{
+    HWND first = GetNextDlgTabItem(FHandle, nullptr, FALSE);
+    ::SetFocus(first ? first : FHandle);
+}
+
 LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
@@ -76,9 +354,26 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
         Close();
         return 0;
     case WM_SHOWWINDOW:
-        if (wParam)
+        if (wParam) {
+            if (lParam == 0) {
+                ApplyPosition();
+                if (FormStyle == fsStayOnTop)
+                    SetWindowPos(FHandle, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            }
             DoShow();
+        } else if (lParam == 0 && FActiveForm == this) {
+            FActiveForm = nullptr;
+        }
         break;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(FHandle, focus))
+                FLastFocus = focus;
+            break;
+        }
+        Activated(HIWORD(wParam) == 0);
+        return 0;
     default:
         break;
     }

@@ -7,6 +7,22 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TPosition { poDesigned, poScreenCenter, poMainFormCenter };
 enum TBorderStyle { bsSizeable, bsDialog, bsSingle };
+enum TFormStyle { fsNormal, fsStayOnTop };
+
+// Title-bar buttons, as a bit set.
+enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+using TBorderIcons = unsigned;
+
+// The result of a modal showing; the values are those of the system's button ids.
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = IDOK;
+constexpr TModalResult mrCancel = IDCANCEL;
+constexpr TModalResult mrAbort = IDABORT;
+constexpr TModalResult mrRetry = IDRETRY;
+constexpr TModalResult mrIgnore = IDIGNORE;
+constexpr TModalResult mrYes = IDYES;
+constexpr TModalResult mrNo = IDNO;
 
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 
@@ -18,8 +34,15 @@ public:
     std::string Caption() const { return Text(); }
     void SetCaption(const std::string& caption) { SetText(caption); }
 
-    // Asks OnClose; the main form's close ends the application.
+    // Asks OnClose; the main form's close ends the application, a modal form's gives mrCancel.
     void Close();
+
+    // Shows the form, disables the application's other windows and serves messages until
+    // ModalResult is set or the form is closed; returns the ModalResult.
+    TModalResult ShowModal();
+    TModalResult ModalResult() const { return FModalResult; }
+    void SetModalResult(TModalResult value);
+    bool Modal() const { return FModal; }
 
     TWindowState WindowState() const;
     void SetWindowState(TWindowState state);
@@ -27,13 +50,25 @@ public:
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
     TNotifyEvent OnShow;
+    TNotifyEvent OnActivate;
     TCloseEvent OnClose;
 
+    // Style fields, read when the window is made (Position and FormStyle also at each showing).
     TPosition Position = poDesigned;
     TBorderStyle BorderStyle = bsSizeable;
+    TBorderIcons BorderIcons = biSystemMenu | biMinimize | biMaximize;
+    TFormStyle FormStyle = fsNormal;
+    // Background; a system colour index (COLOR_BTNFACE...) or -1 for the button face.
+    int ColorIndex = -1;
+
+    // The form of ours that was activated last (null once it is hidden).
+    static TForm* ActiveForm() { return FActiveForm; }
+    // The form a window belongs to: the form of its top-level ancestor, or null.
+    static TForm* FormOf(HWND wnd);
 
 protected:
     void CreateParams(TCreateParams& params) override;
+    void CreateWndDone() override;
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     // Called each time the form is about to be shown.
     virtual void DoShow();
@@ -41,7 +76,28 @@ protected:
     void DoCreate();
 
 private:
+    void ApplyPosition();
+    // Enter, Esc and Tab of a key message aimed at this form; true when handled.
+    bool DialogKey(MSG& msg);
+    // The form became the active window: focus back to its control, OnActivate when it is new.
+    void Activated(bool focus);
+    void FocusFirstControl();
+    static void InstallKeyFilter();
+
     std::string FClassName;
     TWindowState FWindowState = wsNormal;
+    TModalResult FModalResult = mrNone;
+    bool FModal = false;
+    HWND FLastFocus = nullptr;
+    static TForm* FActiveForm;
     friend class TApplication;
+};
+
+// Enter and Esc look for these among a form's controls (TButton answers them).
+class TDialogButton {
+public:
+    virtual ~TDialogButton() = default;
+    virtual bool IsDefault() const = 0;
+    virtual bool IsCancel() const = 0;
+    virtual void Click() = 0;
 };

@@ -1,6 +1,8 @@
 // The task grid: owner-drawn list of tasks and the one-second scheduler.
 #pragma once
 
+#include <array>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -10,6 +12,10 @@
 
 class TCoolTrayIcon;
 
+// Column titles in column order; column 0 shows the "STATUS" icon instead of its title.
+inline constexpr std::array<const char*, 9> ColumnTitles = {
+    "Status", "Name", "Size", "Downloaded", "%", "Elapsed", "Remaining", "Speed", "Path"};
+
 class TJobGrid : public TDrawGrid {
 public:
     explicit TJobGrid(TComponent* AOwner);
@@ -17,22 +23,28 @@ public:
 
     // Refuses, silently, a destination that equals an existing task's destination byte for byte.
     void AddTask(const std::string& Source, const std::string& Destination);
-    TGridCollection* Items() const { return FItems; }
+    TGridCollection* Items() const { return FItems.get(); }
+    // The scheduler, run by the grid's timer every 1000 ms.
     void TimerTick(TObject* Sender);
 
+    // The main window's tray icon; not owned.
     TCoolTrayIcon* CoolTrayIcon1 = nullptr;
 
 protected:
     void DrawCell(int ACol, int ARow, const RECT& Rect, TGridDrawState State) override;
 
 private:
-    TGridCollection* FItems = nullptr;
-    TTimer* FTimer = nullptr;
+    void DrawPercentCell(const TGridCollectionItem& item, const RECT& Rect);
+    void TaskListChanged(TGridCollectionItem* item, TCollectionNotification action);
+
+    std::unique_ptr<TGridCollection> FItems;
+    TTimer* FTimer = nullptr; // owned as a component
     int FCountError = 0;
     int FCountPaused = 0;
     int FCountWaiting = 0;
     int FCountCompleted = 0;
     int FCountStarted = 0;
-    // Destinations of the listed tasks, kept right by every way a task enters or leaves.
+    // How many listed tasks have each destination; kept by the collection's OnChange, so every
+    // way a task enters or leaves (AddTask, delete, clear, automatic erase) keeps it right.
     std::unordered_map<std::string, int> FDestinations;
 };

@@ -1,0 +1,130 @@
+// Copy throughput of the worker against CopyFileA and a plain ReadFile/WriteFile loop with the
+// same block size, all on one 256 MiB file in the page cache, measured in the same run.
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/defaults.h"
+#include "classlib/Application.h"
+#include "classlib/FileUtils.h"
+#include "queue/GridCollection.h"
+#include "queue/ShuttexThread.h"
+
+namespace {
+
+const int64_t FileBytes = 256ll << 20;
+const int Rounds = 2;
+
+double Seconds(const std::function<bool()>& run)
+{
+    auto begin = std::chrono::steady_clock::now();
+    if (!run())
+        return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+bool MakeSource(const std::string& path)
+{
+    TFileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return false;
+    std::vector<char> chunk(1 << 20);
+    uint32_t x = 12345;
+    for (int64_t done = 0; done < FileBytes; done += chunk.size()) {
+        for (char& c : chunk) {
+            x = x * 1664525u + 1013904223u;
+            c = static_cast<char>(x >> 24);
+        }
+        DWORD written = 0;
+        if (!WriteFile(file.Get(), chunk.data(), static_cast<DWORD>(chunk.size()), &written, nullptr))
+            return false;
+    }
+    return true;
+}
+
+bool PlainLoop(const std::string& source, const std::string& destination, DWORD block)
+{
+    TFileHandle in(CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    TFileHandle out(CreateFileA(destination.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!in || !out)
+        return false;
+    std::vector<char> buffer(block);
+    for (;;) {
+        DWORD n = 0, written = 0;
+        if (!ReadFile(in.Get(), buffer.data(), block, &n, nullptr))
+            return false;
+        if (n && !WriteFile(out.Get(), buffer.data(), n, &written, nullptr))
+            return false;
+        if (n < block)
+            return true;
+    }
+}
+
+bool WorkerCopy(const std::string& source, const std::string& destination, int blockKB)
+{
+    BlockKB = blockKB;
+    TGridCollection tasks;
+    TGridCollectionItem* task = tasks.AddItem(source, destination);
+    task->Start();
+    // The program's own loop: wait for a message, dispatch it.
+    while (task->Status != stCompleted && task->Status != stError)
+        Application->HandleMessage();
+    while (task->Thread())
+        Application->HandleMessage();
+    return task->Status == stCompleted;
+}
+
+double Best(const std::function<bool()>& run, const std::string& destination)
+{
+    double best = -1;
+    for (int i = 0; i < Rounds; ++i) {
+        DeleteFileA(destination.c_str());
+        double s = Seconds(run);
+        if (s > 0 && (best < 0 || s < best))
+            best = s;
+    }
+    DeleteFileA(destination.c_str());
+    return best;
+}
+
+double MBs(double seconds) { return seconds > 0 ? FileBytes / 1e6 / seconds : 0; }
+
+} // namespace
+
+int main()
+{
+    Application->Initialize();
+    ResetSettingsToDefaults();
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    std::string folder = std::string(temp) + "shuttex-bench-" + std::to_string(GetCurrentProcessId());
+    ForceDirectories(folder);
+    std::string source = folder + "\\source.bin";
+    std::string destination = folder + "\\destination.bin";
+    if (!MakeSource(source)) {
+        std::printf("cannot create %s\n", source.c_str());
+        return 1;
+    }
+    // Warm the page cache and the file system once.
+    PlainLoop(source, destination, 1 << 20);
+    DeleteFileA(destination.c_str());
+
+    double copyFile = MBs(Best([&] { return CopyFileA(source.c_str(), destination.c_str(), FALSE) != 0; }, destination));
+    std::printf("CopyFileA                  %8.1f MB/s\n", copyFile);
+    int status = 0;
+    for (int kb : {1, 64, 1000}) {
+        double plain = MBs(Best([&] { return PlainLoop(source, destination, kb * 1024); }, destination));
+        double worker = MBs(Best([&] { return WorkerCopy(source, destination, kb); }, destination));
+        std::printf("block %4d KiB: plain loop %8.1f MB/s, worker %8.1f MB/s, worker/plain %.2f, worker/CopyFileA %.2f\n",
+                    kb, plain, worker, plain > 0 ? worker / plain : 0, copyFile > 0 ? worker / copyFile : 0);
+        if (worker <= 0)
+            status = 1;
+    }
+    DeleteFileA(source.c_str());
+    RemoveDirectoryA(folder.c_str());
+    return status;
+}

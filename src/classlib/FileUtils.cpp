@@ -1,0 +1,33 @@
+#include "classlib/FileUtils.h"
+
+#include <windows.h>
+
+namespace {
+bool IsFolder(const std::string& path)
+{
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+} // namespace
+
+bool ForceDirectories(const std::string& path)
+{
+    std::string folder = path;
+    while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/'))
+        folder.pop_back();
+    if (folder.empty())
+        return false;
+    // "C:" alone means the current folder of drive C: ask about its root instead.
+    if (folder.size() == 2 && folder[1] == ':')
+        return IsFolder(folder + "\\");
+    if (IsFolder(folder))
+        return true;
+    size_t slash = folder.find_last_of("\\/");
+    if (slash != std::string::npos && slash > 0) {
+        std::string parent = folder.substr(0, slash);
+        // Parents of a share ("\\server") cannot be made; the share itself is tested above.
+        if (parent.size() > 2 || parent[0] != '\\')
+            ForceDirectories(parent);
+    }
+    return CreateDirectoryA(folder.c_str(), nullptr) || IsFolder(folder);
+}

@@ -1,0 +1,243 @@
+#include "queue/ShuttexThread.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <new>
+
+#include "app/defaults.h"
+#include "classlib/FileUtils.h"
+#include "queue/GridCollection.h"
+
+std::function<void(TGridCollectionItem*, const std::string&)> TShuttexThread::OnReport;
+
+TShuttexThread* TShuttexThread::Create(bool CreateSuspended, const std::string& Source,
+                                       const std::string& Destination, int32_t BlockSize,
+                                       TGridCollectionItem* Item)
+{
+    return TThread::New<TShuttexThread>(CreateSuspended, Source, Destination, BlockSize, Item);
+}
+
+TShuttexThread::TShuttexThread(bool CreateSuspended, const std::string& Source,
+                               const std::string& Destination, int32_t BlockSize,
+                               TGridCollectionItem* Item)
+    : TThread(CreateSuspended), FItem(Item), FSourcePath(Source), FDestinationPath(Destination),
+      FBlockSize(BlockSize > 0 ? BlockSize : 1024)
+{
+    FreeOnTerminate = true;
+    if (FItem)
+        FItem->FWorkers.push_back(this);
+}
+
+void TShuttexThread::Report(void (TShuttexThread::*report)())
+{
+    // The lambda stays small enough for std::function to keep it without allocating.
+    Synchronize([this, &report] {
+        if (FItem)
+            (this->*report)();
+    });
+}
+
+void TShuttexThread::Tell(const std::string& report)
+{
+    if (OnReport)
+        OnReport(FItem, report);
+}
+
+void TShuttexThread::SyncInit()
+{
+    FItem->Size = FSourceSize;
+    FItem->StartTime = FStartTime;
+    FItem->Loaded = FPosition;
+    // The first speed sample of a run counts only what this run copies.
+    FItem->FLastLoaded = FPosition;
+    Tell("Init(" + IntToStr(FSourceSize) + "," + IntToStr(FPosition) + ")");
+}
+
+void TShuttexThread::SyncProgress()
+{
+    FItem->Loaded = FPosition;
+    Tell("Progress(" + IntToStr(FPosition) + ")");
+}
+
+void TShuttexThread::SyncPaused()
+{
+    FItem->Status = stPaused;
+    Tell("Paused");
+}
+
+void TShuttexThread::SyncStarted()
+{
+    FItem->Status = stStarted;
+    Tell("Started");
+}
+
+void TShuttexThread::SyncError()
+{
+    FItem->Status = stError;
+    FItem->ErrorTime = Time();
+    ++FItem->CountAllError;
+    if (MaxError > 0)
+        ++FItem->CountError;
+    Tell("Error");
+}
+
+void TShuttexThread::SyncCompleted()
+{
+    FItem->Status = stCompleted;
+    Tell("Completed");
+}
+
+void TShuttexThread::SyncDetach()
+{
+    if (FItem->FThread == this)
+        FItem->FThread = nullptr;
+    auto& workers = FItem->FWorkers;
+    workers.erase(std::remove(workers.begin(), workers.end(), this), workers.end());
+    FItem = nullptr;
+}
+
+void TShuttexThread::DoTerminate()
+{
+    Report(&TShuttexThread::SyncDetach);
+    TThread::DoTerminate();
+}
+
+void TShuttexThread::Execute() { Copy(); }
+
+// One run. Locals close in reverse order: the destination, then the source, then the buffer.
+void TShuttexThread::Copy()
+{
+    std::unique_ptr<char[]> buffer;
+    try {
+        buffer = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(FBlockSize));
+    } catch (const std::bad_alloc&) {
+        Report(&TShuttexThread::SyncError);
+        return;
+    }
+
+    TFileHandle source(CreateFileA(FSourcePath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!source) {
+        Report(&TShuttexThread::SyncError);
+        return;
+    }
+
+    // A folder that cannot be made shows up below as a destination that cannot be created.
+    size_t slash = FDestinationPath.find_last_of('\\');
+    if (slash != std::string::npos)
+        ForceDirectories(FDestinationPath.substr(0, slash));
+
+    LARGE_INTEGER zero{}, size{};
+    if (!SetFilePointerEx(source.Get(), zero, &size, FILE_END) ||
+        !SetFilePointerEx(source.Get(), zero, nullptr, FILE_BEGIN)) {
+        Report(&TShuttexThread::SyncError);
+        return;
+    }
+    FSourceSize = size.QuadPart;
+
+    TFileHandle destination;
+    if (GetFileAttributesA(FDestinationPath.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        destination = TFileHandle(CreateFileA(FDestinationPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!destination) {
+            Report(&TShuttexThread::SyncError);
+            return;
+        }
+        LARGE_INTEGER length{};
+        if (!SetFilePointerEx(destination.Get(), zero, &length, FILE_END) ||
+            !SetFilePointerEx(source.Get(), length, nullptr, FILE_BEGIN)) {
+            Report(&TShuttexThread::SyncError);
+            return;
+        }
+        FResumeSize = length.QuadPart;
+        FPosition = FResumeSize;
+        if (FPosition == FSourceSize) {
+            FStartTime = Time();
+            Report(&TShuttexThread::SyncInit);
+            Report(&TShuttexThread::SyncCompleted);
+            return;
+        }
+    } else {
+        destination = TFileHandle(CreateFileA(FDestinationPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                              nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!destination) {
+            Report(&TShuttexThread::SyncError);
+            return;
+        }
+    }
+
+    FStartTime = Time();
+    Report(&TShuttexThread::SyncInit);
+    Report(&TShuttexThread::SyncStarted);
+    Report(&TShuttexThread::SyncProgress);
+
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(source.Get(), buffer.get(), static_cast<DWORD>(FBlockSize), &n, nullptr)) {
+            Report(&TShuttexThread::SyncError);
+            return;
+        }
+        // Only bytes that reached the destination count, so it stays an exact prefix of the source.
+        for (DWORD done = 0; done < n;) {
+            DWORD written = 0;
+            if (!WriteFile(destination.Get(), buffer.get() + done, n - done, &written, nullptr) || written == 0) {
+                Report(&TShuttexThread::SyncError);
+                return;
+            }
+            done += written;
+            FPosition += written;
+        }
+        Report(&TShuttexThread::SyncProgress);
+        if (Terminated()) {
+            Report(&TShuttexThread::SyncPaused);
+            return;
+        }
+        if (n < static_cast<DWORD>(FBlockSize))
+            break;
+    }
+    // A source that shrank, grew, or is shorter than the destination: never leave it started.
+    if (FPosition == FSourceSize)
+        Report(&TShuttexThread::SyncCompleted);
+    else
+        Report(&TShuttexThread::SyncError);
+}
+
+void TGridCollectionItem::Start()
+{
+    if (FThread)
+        return;
+    FLastTime = Time();
+    int64_t block = int64_t(BlockKB) * 1024;
+    if (block <= 0)
+        block = 1024;
+    // Too large to allocate: the run ends with an error instead of a wrapped size.
+    block = std::min<int64_t>(block, INT32_MAX);
+    try {
+        FThread = TShuttexThread::Create(false, Source, Destination, static_cast<int32_t>(block), this);
+    } catch (const std::exception&) {
+        FThread = nullptr;
+        Status = stError;
+    }
+}
+
+void TGridCollectionItem::Pause()
+{
+    if (FThread) {
+        FThread->Terminate();
+        FThread = nullptr;
+    }
+    Status = stPaused;
+}
+
+void TGridCollectionItem::DetachWorkers()
+{
+    for (TShuttexThread* worker : FWorkers) {
+        worker->Terminate();
+        worker->FItem = nullptr;
+    }
+    FWorkers.clear();
+    FThread = nullptr;
+}

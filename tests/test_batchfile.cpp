@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+#include "app/BatchFile.h"
+#include "app/defaults.h"
+#include "queue/JobGrid.h"
+#include "support/TestSupport.h"
+
+namespace {
+using Task = std::tuple<std::string, std::string, int>;
+
+std::vector<Task> TasksOf(const TJobGrid& grid)
+{
+    std::vector<Task> tasks;
+    for (int i = 0; i < grid.Items()->Count(); ++i) {
+        const TGridCollectionItem* t = grid.Items()->GetItem(i);
+        tasks.emplace_back(t->Source, t->Destination, t->Status);
+    }
+    return tasks;
+}
+
+class BatchFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetSettingsToDefaults();
+        // no scheduler tick runs here (nothing pumps), but keep it from touching the list anyway
+        AutoErase = false;
+    }
+    void TearDown() override { ResetSettingsToDefaults(); }
+
+    void Fill(const std::vector<Task>& tasks)
+    {
+        for (const auto& [source, destination, status] : tasks) {
+            grid->AddTask(source, destination);
+            grid->Items()->GetItem(grid->Items()->Count() - 1)->Status = static_cast<tStatus>(status);
+        }
+    }
+
+    TempFolder dir;
+    TComponent owner{nullptr};
+    TJobGrid* grid = MakeOwned<TJobGrid>(&owner);
+};
+}
+
+TEST_F(BatchFile, EmptyListIsAnEmptyFileAndBack)
+{
+    WriteBatchFile(*grid->Items(), dir / "empty.shx");
+    EXPECT_EQ(ReadFileBytes(dir / "empty.shx"), "");
+
+    Fill({{"C:\\a", "D:\\a", stPaused}});
+    ReadBatchFile(*grid, dir / "empty.shx");
+    EXPECT_TRUE(TasksOf(*grid).empty());
+}
+
+TEST_F(BatchFile, StatusesRoundTripAndStartedComesBackWaiting)
+{
+    // Cyrillic file names in code page 1251 ("Отчёт"), written and read back byte for byte
+    const std::string cyrillic = "\xce\xf2\xf7\xb8\xf2";
+    const std::vector<Task> saved = {{"\\\\srv\\share\\" + cyrillic + ".doc", "C:\\Dl\\" + cyrillic + ".doc", stWaiting},
+                                     {"C:\\s\\b", "C:\\d\\b", stStarted},
+                                     {"C:\\s\\c", "C:\\d\\c", stPaused},
+                                     {"C:\\s\\d", "C:\\d\\d", stError},
+                                     {"C:\\s\\e", "C:\\d\\e", stCompleted}};
+    Fill(saved);
+    WriteBatchFile(*grid->Items(), dir / "b.shx");
+    EXPECT_EQ(ReadFileBytes(dir / "b.shx"),
+              "\\\\srv\\share\\" + cyrillic + ".doc\r\nC:\\Dl\\" + cyrillic + ".doc\r\n0\r\n"
+              "C:\\s\\b\r\nC:\\d\\b\r\n1\r\nC:\\s\\c\r\nC:\\d\\c\r\n2\r\n"
+              "C:\\s\\d\r\nC:\\d\\d\r\n3\r\nC:\\s\\e\r\nC:\\d\\e\r\n4\r\n");
+
+    std::vector<Task> expected = saved;
+    std::get<2>(expected[1]) = stWaiting;
+    // AutoStart off would make new tasks paused; the file's status wins, waiting included
+    for (bool autoStart : {true, false}) {
+        AutoStart = autoStart;
+        ReadBatchFile(*grid, dir / "b.shx");
+        EXPECT_EQ(TasksOf(*grid), expected) << "AutoStart " << autoStart;
+    }
+}
+
+TEST_F(BatchFile, ReaderTakesGroupsByPosition)
+{
+    struct Case { const char* what; std::string text; std::vector<Task> tasks; };
+    const std::vector<Case> cases = {
+        {"second of two equal destinations dropped with its status",
+         "a\r\nX\r\n2\r\nb\r\nX\r\n3\r\nc\r\nY\r\n4\r\n", {{"a", "X", 2}, {"c", "Y", 4}}},
+        {"one extra line break is one more empty task", "a\r\nX\r\n2\r\n\r\n", {{"a", "X", 2}, {"", "", 0}}},
+        {"LF alone ends a line", "a\nX\n3\nb\nY\n2\n", {{"a", "X", 3}, {"b", "Y", 2}}},
+        {"missing number reads as 0", "a\r\nX\r\n", {{"a", "X", 0}}},
+        {"missing destination reads as empty", "a", {{"a", "", 0}}},
+        {"blanks and tabs before the word, the rest of its line skipped",
+         "a\r\nX\r\n  \t3 junk 9\r\nb\r\nY\r\n4", {{"a", "X", 3}, {"b", "Y", 4}}},
+        {"paths are not trimmed", " a \r\n X\t\r\n0\r\n", {{" a ", " X\t", 0}}},
+        {"low 8 bits; 1 as 0; others kept", "a\r\nA\r\n258\r\nb\r\nB\r\n257\r\nc\r\nC\r\n7\r\nd\r\nD\r\n-1\r\n",
+         {{"a", "A", 2}, {"b", "B", 0}, {"c", "C", 7}, {"d", "D", 255}}},
+    };
+    for (const Case& c : cases) {
+        WriteFileBytes(dir / "r.shx", c.text);
+        ReadBatchFile(*grid, dir / "r.shx");
+        EXPECT_EQ(TasksOf(*grid), c.tasks) << c.what;
+    }
+}
+
+TEST_F(BatchFile, WordOfLettersStopsTheLoadKeepingEarlierGroups)
+{
+    Fill({{"old", "OLD", stPaused}});
+    WriteFileBytes(dir / "bad.shx", "a\r\nX\r\n2\r\nb\r\nY\r\nthree\r\nc\r\nZ\r\n0\r\n");
+    try {
+        ReadBatchFile(*grid, dir / "bad.shx");
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(e.Message.find(dir / "bad.shx"), std::string::npos) << e.Message;
+    }
+    EXPECT_EQ(TasksOf(*grid), (std::vector<Task>{{"a", "X", 2}}));
+}
+
+TEST_F(BatchFile, MissingFileRaisesAndLeavesTheListAlone)
+{
+    const std::vector<Task> tasks = {{"a", "X", stPaused}, {"b", "Y", stCompleted}};
+    Fill(tasks);
+    EXPECT_THROW(ReadBatchFile(*grid, dir / "missing.shx"), EInOutError);
+    EXPECT_EQ(TasksOf(*grid), tasks);
+}
+
+TEST_F(BatchFile, WriterMakesMissingFoldersAndReplacesOnlyAfterACompleteWrite)
+{
+    Fill({{"a", "X", stPaused}});
+    const std::string deep = dir / "Batch\\sub\\Default.shx";
+    WriteBatchFile(*grid->Items(), deep);
+    EXPECT_EQ(ReadFileBytes(deep), "a\r\nX\r\n2\r\n");
+
+    Fill({{"b", "Y", stError}});
+    // the temporary file cannot be made while another program holds its name
+    {
+        HANDLE held = CreateFileA((deep + ".tmp").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        EXPECT_THROW(WriteBatchFile(*grid->Items(), deep), EInOutError);
+        CloseHandle(held);
+        EXPECT_EQ(ReadFileBytes(deep), "a\r\nX\r\n2\r\n");
+    }
+    // the batch file's name taken by a folder: the text is written but cannot take its place
+    const std::string folder = dir / "taken.shx";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    try {
+        WriteBatchFile(*grid->Items(), folder);
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(e.Message.find(folder), std::string::npos) << e.Message;
+    }
+    EXPECT_TRUE(FolderExists(folder));
+    EXPECT_FALSE(FileExists(folder + ".tmp"));
+
+    WriteBatchFile(*grid->Items(), deep);
+    EXPECT_EQ(ReadFileBytes(deep), "a\r\nX\r\n2\r\nb\r\nY\r\n3\r\n");
+    EXPECT_FALSE(FileExists(deep + ".tmp"));
+}
