@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/BatchFile.h"
 #include "app/defaults.h"
@@ -16,7 +18,7 @@
 
 namespace {
 constexpr int Tasks = 100000;
-constexpr int Rounds = 5;
+constexpr int Rounds = 9;
 
 double BestSeconds(const std::function<void()>& run)
 {
@@ -61,14 +63,26 @@ int main()
     std::string batch = folder + "\\bench.shx";
     std::string plain = folder + "\\plain.txt";
 
-    TComponent owner(nullptr);
-    TJobGrid* grid = MakeOwned<TJobGrid>(&owner);
+    std::vector<std::pair<std::string, std::string>> paths;
     for (int i = 0; i < Tasks; ++i) {
         std::string n = IntToStr(i);
-        grid->AddTask("\\\\server\\share\\projects\\2026\\folder" + n + "\\file" + n + ".dat",
-                      "C:\\Downloads\\projects\\2026\\folder" + n + "\\file" + n + ".dat");
-        grid->Items()->GetItem(i)->Status = static_cast<tStatus>(i % 5);
+        paths.emplace_back("\\\\server\\share\\projects\\2026\\folder" + n + "\\file" + n + ".dat",
+                           "C:\\Downloads\\projects\\2026\\folder" + n + "\\file" + n + ".dat");
     }
+    TComponent owner(nullptr);
+    TJobGrid* grid = MakeOwned<TJobGrid>(&owner);
+    // What a load does to the list without any file: pause, clear, add, set the status.
+    auto listWork = [&] {
+        TGridCollection& items = *grid->Items();
+        for (int i = 0; i < items.Count(); ++i)
+            items.GetItem(i)->Pause();
+        items.Clear();
+        for (int i = 0; i < Tasks; ++i) {
+            grid->AddTask(paths[i].first, paths[i].second);
+            items.GetItem(i)->Status = static_cast<tStatus>(i % 5);
+        }
+    };
+    listWork();
 
     WriteBatchFile(*grid->Items(), batch);
     const std::string bytes = PlainRead(batch);
@@ -77,11 +91,14 @@ int main()
     double plainWrite = BestSeconds([&] { PlainWrite(plain, bytes); });
     double load = BestSeconds([&] { ReadBatchFile(*grid, batch); });
     double plainRead = BestSeconds([&] { PlainRead(plain); });
+    double list = BestSeconds(listWork);
     bool same = grid->Items()->Count() == Tasks;
 
     std::printf("batch of %d tasks, %.1f MB\n", Tasks, bytes.size() / 1e6);
     std::printf("save %.1f ms, plain write %.1f ms: ratio %.2f\n", save * 1e3, plainWrite * 1e3, save / plainWrite);
     std::printf("load %.1f ms, plain read  %.1f ms: ratio %.2f\n", load * 1e3, plainRead * 1e3, load / plainRead);
+    std::printf("  of which the list (pause, clear, AddTask, status; no file) %.1f ms\n", list * 1e3);
+    std::printf("  the file's part of the load %.1f ms: ratio %.2f\n", (load - list) * 1e3, (load - list) / plainRead);
     std::printf("loaded back %s\n", same ? "all tasks" : "a different count");
 
     DeleteFileA(batch.c_str());

@@ -17,7 +17,7 @@
 namespace {
 
 const int64_t FileBytes = 256ll << 20;
-const int Rounds = 2;
+const int Rounds = 3;
 
 double Seconds(const std::function<bool()>& run)
 {

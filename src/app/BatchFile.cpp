@@ -35,7 +35,11 @@ private:
 
 std::string BatchText(const TGridCollection& items)
 {
+    size_t length = 0;
+    for (int i = 0; i < items.Count(); ++i)
+        length += items.GetItem(i)->Source.size() + items.GetItem(i)->Destination.size() + 9;
     std::string text;
+    text.reserve(length);
     for (int i = 0; i < items.Count(); ++i) {
         const TGridCollectionItem* task = items.GetItem(i);
         text += task->Source;
@@ -81,15 +85,14 @@ public:
 
     bool AtEnd() const { return FPos >= FText.size(); }
 
-    // The line without its break (CR LF or LF); at the end, an empty line.
-    std::string Line()
+    // The line without its break (CR LF or LF) into line, whose buffer is reused; at the end,
+    // an empty line.
+    void Line(std::string& line)
     {
-        size_t lf = FText.find('\n', FPos);
-        size_t end = lf == std::string::npos ? FText.size() : lf;
+        size_t end = LineEnd();
         size_t stop = end > FPos && FText[end - 1] == '\r' ? end - 1 : end;
-        std::string line = FText.substr(FPos, stop - FPos);
-        FPos = lf == std::string::npos ? FText.size() : lf + 1;
-        return line;
+        line.assign(FText, FPos, stop - FPos);
+        FPos = end < FText.size() ? end + 1 : end;
     }
 
     // Skips blanks, tabs and line breaks, reads one word as an integer (0 at the end of the
@@ -104,11 +107,18 @@ public:
         int value = 0;
         if (FPos > start && !TryStrToInt(FText.substr(start, FPos - start), value))
             throw EInOutError("Invalid numeric input in " + FFileName);
-        Line();
+        size_t end = LineEnd();
+        FPos = end < FText.size() ? end + 1 : end;
         return value;
     }
 
 private:
+    size_t LineEnd() const
+    {
+        size_t lf = FText.find('\n', FPos);
+        return lf == std::string::npos ? FText.size() : lf;
+    }
+
     static bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
     const std::string& FText;
@@ -166,9 +176,10 @@ void ReadBatchFile(TJobGrid& grid, const std::string& fileName)
     items.Clear();
 
     TBatchReader reader(text, fileName);
+    std::string source, destination;
     while (!reader.AtEnd()) {
-        std::string source = reader.Line();
-        std::string destination = reader.Line();
+        reader.Line(source);
+        reader.Line(destination);
         int number = reader.Number();
         int before = items.Count();
         grid.AddTask(source, destination);

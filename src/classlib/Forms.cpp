@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <vector>
+#include <cstdio>
 
 #include "classlib/Application.h"
 
@@ -254,6 +255,7 @@ TModalResult TForm::ShowModal()
         // A window that was still the active one when it hid gets no new WM_ACTIVATE.
         if (GetActiveWindow() == self && FActiveForm != this)
             Activated(true);
+        fprintf(stderr, "show: self %p active %p focus %p fg %p activeform %p this %p\n", self, GetActiveWindow(), GetFocus(), GetForegroundWindow(), FActiveForm, this);
         while (true) {
             Application->HandleMessage();
             if (Application->Terminated()) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 COLORREF ColorToRGB(TColor color)
 {
@@ -74,23 +75,34 @@ bool TMemoryBitmap::SaveToFile(const std::string& path) const
     if (!FBits)
         return false;
     GdiFlush();
+    // 24 bits a pixel: GDI leaves the fourth byte undefined, and viewers would take it for alpha.
+    DWORD stride = (DWORD(FWidth) * 3 + 3) & ~3u;
+    std::string rows(size_t(stride) * FHeight, '\0');
+    for (int y = 0; y < FHeight; ++y) {
+        char* out = &rows[size_t(FHeight - 1 - y) * stride]; // bottom-up
+        for (int x = 0; x < FWidth; ++x) {
+            uint32_t p = FBits[size_t(y) * FWidth + x];
+            out[x * 3] = char(p & 0xFF);
+            out[x * 3 + 1] = char((p >> 8) & 0xFF);
+            out[x * 3 + 2] = char((p >> 16) & 0xFF);
+        }
+    }
     BITMAPINFOHEADER info{};
     info.biSize = sizeof(info);
     info.biWidth = FWidth;
-    info.biHeight = -FHeight;
+    info.biHeight = FHeight;
     info.biPlanes = 1;
-    info.biBitCount = 32;
+    info.biBitCount = 24;
     info.biCompression = BI_RGB;
-    DWORD imageBytes = DWORD(FWidth) * FHeight * 4;
     BITMAPFILEHEADER file{};
     file.bfType = 0x4D42; // "BM"
     file.bfOffBits = sizeof(file) + sizeof(info);
-    file.bfSize = file.bfOffBits + imageBytes;
+    file.bfSize = file.bfOffBits + DWORD(rows.size());
     std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!f)
         return false;
     return std::fwrite(&file, sizeof(file), 1, f.get()) == 1 && std::fwrite(&info, sizeof(info), 1, f.get()) == 1 &&
-           std::fwrite(FBits, imageBytes, 1, f.get()) == 1;
+           std::fwrite(rows.data(), rows.size(), 1, f.get()) == 1;
 }
 
 TCanvas::~TCanvas() { RestoreObjects(); }

@@ -66,7 +66,7 @@ int64_t MicrosecondsToTicks(int64_t us)
 
 // How long the caller spins before it sleeps, how long the UI thread waits for a next call,
 // and how long it serves without a break before it goes back to its message loop.
-const int64_t CallerSpinUs = 2000;
+const int64_t CallerSpinUs = 500;
 const int64_t ServeIdleUs = 1000;
 const int64_t ServeBudgetUs = 15000;
 
@@ -132,19 +132,25 @@ void Enqueue(SyncRequest& request)
 
 void WaitServed(SyncRequest& request)
 {
-    const int64_t limit = Ticks() + MicrosecondsToTicks(CallerSpinUs);
+    // Usually served within microseconds: the clock is read only once the wait grows longer.
+    int64_t limit = 0;
     for (unsigned spins = 1;; ++spins) {
         if (request.State.load(std::memory_order_acquire) == SyncRequest::Done)
             return;
         YieldProcessor();
-        if (spins % 64 == 0 && Ticks() > limit)
-            break;
+        if (spins % 256 == 0) {
+            int64_t now = Ticks();
+            if (!limit)
+                limit = now + MicrosecondsToTicks(CallerSpinUs);
+            else if (now > limit)
+                break;
+        }
     }
     int expected = SyncRequest::Queued;
     if (!request.State.compare_exchange_strong(expected, SyncRequest::Sleeping))
         return; // served in the meantime
-    // The UI thread may have left its serving loop with work left over (to let painting and
-    // input through): this message brings it back once the queue is its own again.
+    // The UI thread is busy elsewhere, or left its serving loop with work left over after a
+    // full budget: this message brings it back once its other messages are done.
     PostMessageA(Queue().Target, WM_THREAD_SYNCHRONIZE, 0, 0);
     do
         WaitForSingleObject(request.Event, INFINITE);
@@ -167,29 +173,41 @@ void CheckSynchronize()
     const int64_t budgetEnd = start + MicrosecondsToTicks(ServeBudgetUs);
     const int64_t idle = MicrosecondsToTicks(ServeIdleUs);
     int64_t lastWork = start;
-    for (;;) {
+    bool budgetSpent = false;
+    bool servedSinceClock = false;
+    for (unsigned served = 1;; ++served) {
         if (SyncRequest* request = PopRequest()) {
             Serve(request);
+            servedSinceClock = true;
+            // Calls come every few microseconds: the clock is read only now and then.
+            if (served % 16 != 0)
+                continue;
             lastWork = Ticks();
-            if (lastWork > budgetEnd)
+            servedSinceClock = false;
+            if ((budgetSpent = lastWork > budgetEnd))
                 break;
             continue;
         }
         int64_t now = Ticks();
-        if (now > budgetEnd || now - lastWork > idle)
+        if (servedSinceClock) {
+            lastWork = now;
+            servedSinceClock = false;
+        }
+        if ((budgetSpent = now > budgetEnd) || now - lastWork > idle)
             break;
         for (int i = 0; i < 32; ++i)
             YieldProcessor();
     }
-    // Input, painting and timers come only after posted messages: while they wait, leave the
-    // rest to the callers' wake-up message instead of posting again at once.
-    bool othersWaiting = HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT | QS_TIMER | QS_HOTKEY)) != 0;
+    // After a full budget the rest is left to the callers' wake-up messages: posting again at
+    // once would keep the posted queue full, and input, painting, timers and every
+    // ProcessMessages loop would wait until the copies end. After an idle end only a call that
+    // came in meanwhile is left: serve it soon.
     bool post;
     HWND target;
     {
         QueueLock lock;
         --q.ServeDepth;
-        post = q.Head && q.ServeDepth == 0 && !q.Posted && !othersWaiting;
+        post = q.Head && q.ServeDepth == 0 && !q.Posted && !budgetSpent;
         if (post)
             q.Posted = true;
         target = q.Target;

@@ -51,6 +51,8 @@ public:
 
     // The worker the task refers to while one runs.
     TShuttexThread* Thread() const { return FThread; }
+    // Whether any worker still reports here (after Pause the old one may finish its block).
+    bool HasWorkers() const { return !FWorkers.empty(); }
 
 private:
     friend class TShuttexThread;

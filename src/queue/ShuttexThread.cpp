@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <memory>
 #include <new>
@@ -12,6 +13,12 @@
 #include "queue/GridCollection.h"
 
 std::function<void(TGridCollectionItem*, const std::string&)> TShuttexThread::OnReport;
+
+namespace {
+std::atomic<int> LiveWorkers{0};
+}
+
+int TShuttexThread::Running() { return LiveWorkers.load(); }
 
 TShuttexThread* TShuttexThread::Create(bool CreateSuspended, const std::string& Source,
                                        const std::string& Destination, int32_t BlockSize,
@@ -29,7 +36,10 @@ TShuttexThread::TShuttexThread(bool CreateSuspended, const std::string& Source,
     FreeOnTerminate = true;
     if (FItem)
         FItem->FWorkers.push_back(this);
+    ++LiveWorkers;
 }
+
+TShuttexThread::~TShuttexThread() { --LiveWorkers; }
 
 void TShuttexThread::Report(void (TShuttexThread::*report)())
 {
@@ -40,10 +50,14 @@ void TShuttexThread::Report(void (TShuttexThread::*report)())
     });
 }
 
-void TShuttexThread::Tell(const std::string& report)
+void TShuttexThread::Tell(const char* report, int64_t value, int64_t second) const
 {
-    if (OnReport)
-        OnReport(FItem, report);
+    if (!OnReport)
+        return;
+    std::string text = report;
+    if (value >= 0)
+        text += "(" + IntToStr(value) + (second >= 0 ? "," + IntToStr(second) : std::string()) + ")";
+    OnReport(FItem, text);
 }
 
 void TShuttexThread::SyncInit()
@@ -53,13 +67,13 @@ void TShuttexThread::SyncInit()
     FItem->Loaded = FPosition;
     // The first speed sample of a run counts only what this run copies.
     FItem->FLastLoaded = FPosition;
-    Tell("Init(" + IntToStr(FSourceSize) + "," + IntToStr(FPosition) + ")");
+    Tell("Init", FSourceSize, FPosition);
 }
 
 void TShuttexThread::SyncProgress()
 {
     FItem->Loaded = FPosition;
-    Tell("Progress(" + IntToStr(FPosition) + ")");
+    Tell("Progress", FPosition);
 }
 
 void TShuttexThread::SyncPaused()

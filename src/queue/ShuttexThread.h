@@ -19,6 +19,11 @@ public:
                                   const std::string& Destination, int32_t BlockSize,
                                   TGridCollectionItem* Item);
 
+    ~TShuttexThread() override;
+
+    // Workers that exist now, ended ones not yet freed included (tests wait for 0).
+    static int Running();
+
     // The task this worker still reports to (none once the task left the list); UI thread only.
     TGridCollectionItem* Item() const { return FItem; }
 
@@ -47,7 +52,8 @@ private:
     void SyncError();
     void SyncCompleted();
     void SyncDetach();
-    void Tell(const std::string& report);
+    // Builds the observer's text only when someone listens: reports run once per block.
+    void Tell(const char* report, int64_t value = -1, int64_t second = -1) const;
 
     TGridCollectionItem* FItem;
     std::string FSourcePath;

@@ -1,0 +1,5 @@
+#include "app/Dlg_opt.h"
+
+TDlgNewTask* DlgNewTask = nullptr;
+
+TDlgNewTask::TDlgNewTask(TComponent* AOwner) : TForm(AOwner, "TDlgNewTask") {}

@@ -1,0 +1,5 @@
+#include "app/EraseTask.h"
+
+TDlgEraseTask* DlgEraseTask = nullptr;
+
+TDlgEraseTask::TDlgEraseTask(TComponent* AOwner) : TForm(AOwner, "TDlgEraseTask") {}

@@ -1,0 +1,91 @@
+#include "app/Formini.h"
+
+#include "app/SettingsFile.h"
+#include "classlib/Application.h"
+#include "classlib/IniFiles.h"
+
+namespace {
+// Posted from DoShow: the state is applied once the window is visible, since the form changes
+// the state of a visible window only.
+constexpr UINT WM_APPLYWINDOWSTATE = WM_APP + 0x41;
+} // namespace
+
+TFormINI::TFormINI(TComponent* AOwner, const std::string& className)
+    : TForm(AOwner, className), FIniFile(std::make_unique<TIniFile>(SettingsFilePath()))
+{
+    LoadSettings(*FIniFile);
+}
+
+TFormINI::~TFormINI()
+{
+    RunOnDestroy();
+    SaveAll();
+    FIniFile.reset();
+}
+
+void TFormINI::RunOnDestroy()
+{
+    if (!OnDestroy)
+        return;
+    TNotifyEvent handler = std::move(OnDestroy);
+    OnDestroy = nullptr;
+    Guarded("FormDestroy", 0, [&] {
+        handler(this);
+        return 0;
+    });
+}
+
+void TFormINI::SaveAll()
+{
+    int state = WindowState();
+    int top = Top(), left = Left(), width = Width(), height = Height();
+    if (state == wsMinimized && HandleAllocated()) {
+        // A minimised (or tray-hidden) window's bounds are those of its icon: keep the size
+        // it comes back with, so the next start does not open a window of icon size.
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        if (GetWindowPlacement(FHandle, &placement)) {
+            width = placement.rcNormalPosition.right - placement.rcNormalPosition.left;
+            height = placement.rcNormalPosition.bottom - placement.rcNormalPosition.top;
+        }
+    }
+    try {
+        SaveSettings(*FIniFile);
+        SaveWindowPlacement(*FIniFile, state, top, left, width, height);
+        FIniFile->UpdateFile();
+    } catch (const std::exception&) {
+        // Told once; the program still ends normally and frees its forms.
+        std::string text = "The settings could not be saved to the file\r\n" + FIniFile->FileName();
+        MessageBoxA(nullptr, text.c_str(), Application->Title().c_str(), MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+    }
+}
+
+void TFormINI::CreateParams(TCreateParams& params)
+{
+    TForm::CreateParams(params);
+    TWindowBounds bounds = LoadWindowBounds(*FIniFile, params.Width, params.Height);
+    params.Y = bounds.Top;
+    params.X = bounds.Left;
+    params.Width = bounds.Width;
+    params.Height = bounds.Height;
+}
+
+void TFormINI::DoShow()
+{
+    if (std::optional<int> state = LoadWindowState(*FIniFile)) {
+        FShownState = static_cast<TWindowState>(*state);
+        SetWindowState(FShownState);
+        PostMessageA(FHandle, WM_APPLYWINDOWSTATE, 0, 0);
+    }
+    TForm::DoShow();
+}
+
+LRESULT TFormINI::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_APPLYWINDOWSTATE) {
+        if (IsWindowVisible(FHandle) && WindowState() != FShownState)
+            SetWindowState(FShownState);
+        return 0;
+    }
+    return TForm::WndProc(msg, wParam, lParam);
+}

@@ -1,0 +1,3 @@
+#include "app/PrefTask.h"
+
+TDlgTaskProperties::TDlgTaskProperties(TComponent* AOwner) : TForm(AOwner, "TDlgTaskProperties") {}

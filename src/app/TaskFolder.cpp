@@ -1,0 +1,5 @@
+#include "app/TaskFolder.h"
+
+TDlgTaskFolder* DlgTaskFolder = nullptr;
+
+TDlgTaskFolder::TDlgTaskFolder(TComponent* AOwner) : TForm(AOwner, "TDlgTaskFolder") {}

@@ -1,0 +1,174 @@
+// The task record and the task list: creation, the running-time and speed sampler with a
+// replaced clock, TimeLeft, SpeedSum, Exchange and the change notifications.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/defaults.h"
+#include "queue/GridCollection.h"
+#include "queue/ShuttexThread.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+const TDateTime Second = 1.0 / SecsPerDay;
+
+class GridCollectionTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetSettingsToDefaults();
+        SetClock([this] { return Now; });
+    }
+    void TearDown() override
+    {
+        SetClock(nullptr);
+        ResetSettingsToDefaults();
+    }
+
+    // A started task whose sample point is the clock's time: Start sets it, and the worker
+    // ends at once on the missing source; then the task is made to look started.
+    TGridCollectionItem* StartedTask()
+    {
+        TGridCollectionItem* task = Tasks.AddItem(Folder / "missing.bin", Folder / "out.bin");
+        task->Start();
+        EXPECT_TRUE(PumpUntil([&] { return !task->HasWorkers(); }));
+        task->Status = stStarted;
+        return task;
+    }
+
+    TDateTime Now = EncodeTime(10, 0, 0, 0);
+    TempFolder Folder;
+    TGridCollection Tasks;
+};
+
+TEST_F(GridCollectionTest, NewTaskFollowsAutoStartAndStartsFromZero)
+{
+    for (bool autoStart : {true, false}) {
+        AutoStart = autoStart;
+        TGridCollectionItem* task = Tasks.AddItem("C:\\a.bin", "D:\\b.bin");
+        EXPECT_EQ(task->Status, autoStart ? stWaiting : stPaused);
+        EXPECT_EQ(task->Source, "C:\\a.bin");
+        EXPECT_EQ(task->Destination, "D:\\b.bin");
+        EXPECT_EQ(task->Size, 0);
+        EXPECT_EQ(task->Loaded, 0);
+        EXPECT_EQ(task->Speed(), 0);
+        EXPECT_EQ(task->TimeCur(), 0);
+        EXPECT_EQ(task->CountError + task->CountAllError, 0);
+        EXPECT_EQ(task->ErrorTime + task->StartTime, 0);
+        EXPECT_EQ(task->Thread(), nullptr);
+        EXPECT_EQ(task->Index(), Tasks.Count() - 1);
+    }
+    EXPECT_EQ(Tasks[0]->GetDisplayName(), "C:\\a.bin");
+    EXPECT_EQ(Tasks.AddItem("", "x")->GetDisplayName(), "TGridCollectionItem");
+}
+
+TEST_F(GridCollectionTest, SamplerAdvancesRunningTimeAndSmoothsSpeed)
+{
+    TGridCollectionItem* task = StartedTask();
+
+    Now += 3.4 * Second;
+    task->Loaded = 3072000;
+    EXPECT_NEAR(task->TimeCur(), 3.4 * Second, 1e-9);
+    EXPECT_DOUBLE_EQ(task->Speed(), 500); // 3 whole seconds: 1000 KiB/s, halved against 0
+
+    Now += 2 * Second;
+    task->Loaded = 5120000;
+    task->TimeCur();
+    EXPECT_DOUBLE_EQ(task->Speed(), 750);
+
+    // Half a second: time grows, speed stays, and those bytes never enter a sample.
+    Now += 0.5 * Second;
+    task->Loaded = 6000000;
+    EXPECT_NEAR(task->TimeCur(), 5.9 * Second, 1e-9);
+    EXPECT_DOUBLE_EQ(task->Speed(), 750);
+    Now += 1 * Second;
+    task->Loaded = 6000000 + 1024000;
+    task->TimeCur();
+    EXPECT_DOUBLE_EQ(task->Speed(), 875);
+
+    // Not started: a plain read that moves no sample point...
+    task->Status = stPaused;
+    TDateTime stored = task->TimeCur();
+    Now += 10 * Second;
+    task->Loaded += 1024 * 1000;
+    EXPECT_EQ(task->TimeCur(), stored);
+    EXPECT_EQ(task->TimeCur(), stored);
+    EXPECT_DOUBLE_EQ(task->Speed(), 875);
+    // ...so the whole gap enters the next sample once it runs again.
+    task->Status = stStarted;
+    EXPECT_NEAR(task->TimeCur(), stored + 10 * Second, 1e-9);
+    EXPECT_DOUBLE_EQ(task->Speed(), (100 + 875) / 2.0);
+}
+
+TEST_F(GridCollectionTest, IntervalAcrossMidnightCountsTheTimeThatPassed)
+{
+    Now = EncodeTime(23, 59, 59, 0);
+    TGridCollectionItem* task = StartedTask();
+    Now = EncodeTime(0, 0, 1, 0);
+    task->Loaded = 2 * 1024 * 1000;
+    EXPECT_NEAR(task->TimeCur(), 2 * Second, 1e-9);
+    EXPECT_DOUBLE_EQ(task->Speed(), 500);
+}
+
+TEST_F(GridCollectionTest, TimeLeftAndSpeedSum)
+{
+    TGridCollectionItem* task = StartedTask();
+    // Under one whole second of running time SpeedSum has nothing to divide by.
+    Now += 0.9 * Second;
+    task->Loaded = 1000000;
+    task->TimeCur();
+    EXPECT_EQ(task->SpeedSum(), 0);
+
+    Now += 9.1 * Second;
+    task->TimeCur();
+    task->Size = 4000000;
+    EXPECT_NEAR(task->TimeLeft(), -30 * Second, 1e-9);
+    task->Loaded = 10240000;
+    EXPECT_DOUBLE_EQ(task->SpeedSum(), 1000);
+
+    task->Loaded = 0;
+    EXPECT_EQ(task->TimeLeft(), 0);
+    EXPECT_EQ(task->SpeedSum(), 0);
+    task->Loaded = 1000000;
+    task->Status = stPaused;
+    EXPECT_EQ(task->TimeLeft(), 0);
+}
+
+TEST_F(GridCollectionTest, ExchangeSwapsTwoTasksAndKeepsTheRest)
+{
+    struct Case {
+        int first, second;
+        const char* expected;
+    };
+    for (Case c : {Case{0, 3, "DBCA"}, Case{3, 0, "DBCA"}, Case{1, 2, "ACBD"}, Case{2, 2, "ABCD"}}) {
+        TGridCollection tasks;
+        for (const char* name : {"A", "B", "C", "D"})
+            tasks.AddItem(name, name);
+        tasks.Exchange(c.first, c.second);
+        std::string order;
+        for (int i = 0; i < tasks.Count(); ++i)
+            order += tasks[i]->Source;
+        EXPECT_EQ(order, c.expected) << c.first << "," << c.second;
+    }
+    Tasks.AddItem("A", "A");
+    EXPECT_THROW(Tasks.Exchange(0, 1), EListError);
+    EXPECT_THROW(Tasks.GetItem(-1), EListError);
+}
+
+TEST_F(GridCollectionTest, OnChangeSeesWholeTasksJoinAndLeave)
+{
+    std::vector<std::string> seen;
+    Tasks.OnChange = [&](TGridCollectionItem* task, TCollectionNotification action) {
+        seen.push_back((action == TCollectionNotification::cnAdded ? "+" : "-") + task->Destination);
+    };
+    Tasks.AddItem("s1", "d1");
+    Tasks.AddItem("s2", "d2");
+    Tasks.AddItem("s3", "d3");
+    Tasks.Delete(1);
+    Tasks.Clear();
+    EXPECT_EQ(seen, (std::vector<std::string>{"+d1", "+d2", "+d3", "-d2", "-d3", "-d1"}));
+}
+
+} // namespace
