@@ -17,7 +17,7 @@
 namespace {
 
 const int64_t FileBytes = 256ll << 20;
-const int Rounds = 3;
+const int Rounds = 5;
 
 double Seconds(const std::function<bool()>& run)
 {
@@ -78,15 +78,18 @@ bool WorkerCopy(const std::string& source, const std::string& destination, int b
     return task->Status == stCompleted;
 }
 
-double Best(const std::function<bool()>& run, const std::string& destination)
+// Best time of each way over several rounds; the ways take turns within a round, so a spell
+// of load on the machine hits them alike.
+std::vector<double> BestOf(const std::vector<std::function<bool()>>& ways, const std::string& destination)
 {
-    double best = -1;
-    for (int i = 0; i < Rounds; ++i) {
-        DeleteFileA(destination.c_str());
-        double s = Seconds(run);
-        if (s > 0 && (best < 0 || s < best))
-            best = s;
-    }
+    std::vector<double> best(ways.size(), -1);
+    for (int round = 0; round < Rounds; ++round)
+        for (size_t i = 0; i < ways.size(); ++i) {
+            DeleteFileA(destination.c_str());
+            double s = Seconds(ways[i]);
+            if (s > 0 && (best[i] < 0 || s < best[i]))
+                best[i] = s;
+        }
     DeleteFileA(destination.c_str());
     return best;
 }
@@ -113,14 +116,17 @@ int main()
     PlainLoop(source, destination, 1 << 20);
     DeleteFileA(destination.c_str());
 
-    double copyFile = MBs(Best([&] { return CopyFileA(source.c_str(), destination.c_str(), FALSE) != 0; }, destination));
-    std::printf("CopyFileA                  %8.1f MB/s\n", copyFile);
     int status = 0;
     for (int kb : {1, 64, 1000}) {
-        double plain = MBs(Best([&] { return PlainLoop(source, destination, kb * 1024); }, destination));
-        double worker = MBs(Best([&] { return WorkerCopy(source, destination, kb); }, destination));
-        std::printf("block %4d KiB: plain loop %8.1f MB/s, worker %8.1f MB/s, worker/plain %.2f, worker/CopyFileA %.2f\n",
-                    kb, plain, worker, plain > 0 ? worker / plain : 0, copyFile > 0 ? worker / copyFile : 0);
+        std::vector<double> best = BestOf(
+            {[&] { return CopyFileA(source.c_str(), destination.c_str(), FALSE) != 0; },
+             [&] { return PlainLoop(source, destination, kb * 1024); },
+             [&] { return WorkerCopy(source, destination, kb); }},
+            destination);
+        double copyFile = MBs(best[0]), plain = MBs(best[1]), worker = MBs(best[2]);
+        std::printf("block %4d KiB: CopyFileA %7.1f MB/s, plain loop %7.1f MB/s, worker %7.1f MB/s, "
+                    "worker/plain %.2f, worker/CopyFileA %.2f\n",
+                    kb, copyFile, plain, worker, plain > 0 ? worker / plain : 0, copyFile > 0 ? worker / copyFile : 0);
         if (worker <= 0)
             status = 1;
     }

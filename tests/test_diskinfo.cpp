@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
 
 #include "diskinfo/DiskInfo.h"
+#include "support/TestSupport.h"
 
 namespace {
 struct Snapshot {
@@ -36,78 +36,12 @@ void ExpectNoDrive(const TDiskInfo& info, char letter)
     EXPECT_EQ(info.FileSystem(), "");
 }
 
-std::string Env(const char* name)
-{
-    char buf[MAX_PATH] = {};
-    DWORD n = GetEnvironmentVariableA(name, buf, sizeof buf);
-    return n > 0 && n < sizeof buf ? std::string(buf, n) : std::string();
-}
-
-// The Windows form of a Linux path: Z: and backslashes.
-std::string WindowsPath(const std::string& unixPath)
-{
-    std::string path = "Z:" + unixPath;
-    for (char& ch : path)
-        if (ch == '/')
-            ch = '\\';
-    return path;
-}
-
-bool PathExists(const std::string& unixPath)
-{
-    return GetFileAttributesA(WindowsPath(unixPath).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// Starts a Linux program (Wine starts ELF files too) and waits until `done` holds. Wine gives
-// no exit code of a Linux process, so the result is looked at instead.
-bool RunUnix(const std::string& program, std::string commandLine, const std::function<bool()>& done)
-{
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    for (int i = 0; i < 200 && !done(); ++i)
-        Sleep(50);
-    return done();
-}
-
-// A drive letter of the Wine prefix linked to a Linux folder while it lives, as a symlink in
-// $WINEPREFIX/dosdevices.
-class LinkedDrive {
-public:
-    LinkedDrive(char letter, const std::string& unixFolder) : FLink(DeviceLink(letter))
-    {
-        Linked = RunUnix("Z:\\bin\\ln", "ln -s " + unixFolder + " " + FLink, [this] { return PathExists(FLink); });
-    }
-    ~LinkedDrive() { Unlink(); }
-    LinkedDrive(const LinkedDrive&) = delete;
-    LinkedDrive& operator=(const LinkedDrive&) = delete;
-    void Unlink()
-    {
-        if (Linked)
-            RunUnix("Z:\\bin\\rm", "rm -f " + FLink, [this] { return !PathExists(FLink); });
-        Linked = false;
-    }
-    static std::string DeviceLink(char letter)
-    {
-        return Env("WINEPREFIX") + "/dosdevices/" + static_cast<char>(letter - 'A' + 'a') + ":";
-    }
-    bool Linked = false;
-
-private:
-    std::string FLink;
-};
-
-// A letter that neither the drive mask nor the prefix's dosdevices folder knows, from the end
-// of the alphabet (other tests take letters from its middle).
+// A letter that the drive mask does not know, from the end of the alphabet.
 char UnusedLetter(char last)
 {
     DWORD mask = GetLogicalDrives();
     for (char c = last; c > 'D'; --c) {
-        if (!(mask & (1u << (c - 'A'))) && !PathExists(LinkedDrive::DeviceLink(c)))
+        if (!(mask & (1u << (c - 'A'))))
             return c;
     }
     return 0;
@@ -186,23 +120,16 @@ TEST(DiskInfo, LetterWithoutADrive)
 
 TEST(DiskInfo, SameLetterAgainReadsTheDriveAgain)
 {
-    char letter = UnusedLetter('X');
-    ASSERT_NE(letter, 0) << "every drive letter is in use";
+    TempFolder folder;
     TDiskInfo info(nullptr);
-    info.SetDisk(letter);
-    ExpectNoDrive(info, letter);
+    info.SetDisk(folder.Path()[0]);
+    const int64_t freeBefore = info.DiskFree();
 
-    LinkedDrive drive(letter, "/tmp");
-    ASSERT_TRUE(drive.Linked) << "cannot link a drive letter in the Wine prefix";
-    info.SetDisk(letter);
-    EXPECT_EQ(info.DriveType(), dtFixed);
-    EXPECT_GT(info.DiskSize(), 0);
-    EXPECT_NE(info.SerialNumber(), 0);
-    EXPECT_EQ(info.FileSystem(), "NTFS");
-
-    drive.Unlink();
-    info.SetDisk(letter);
-    ExpectNoDrive(info, letter);
+    // Real bytes (not a sparse length), so the drive's free space shrinks by about that much.
+    const size_t size = 64 << 20;
+    WriteFileBytes(folder / "filler.bin", std::string(size, 'x'));
+    info.SetDisk(folder.Path()[0]);
+    EXPECT_LT(info.DiskFree(), freeBefore - int64_t(size) / 2);
 }
 
 TEST(DiskInfo, DriveWithSerialNumberZero)

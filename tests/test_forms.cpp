@@ -89,34 +89,38 @@ TEST(ModalForm, EnterEscapeButtonsAndCloseBoxGiveTheirResults)
     }
 }
 
-TEST(ModalForm, EnterOnAFocusedButtonPressesThatButton)
-{
-    SampleDialog dialog;
-    dialog.OnActivate = [&](TObject*) { dialog.Cancel->SetFocus(); };
-    DialogAnswerer answerer({"Sample dialog", "", "", VK_RETURN});
-    EXPECT_EQ(dialog.ShowModal(), mrCancel);
-}
-
-TEST(ModalForm, TabMovesTheFocusInTabOrder)
+// Keys are dispatched one by one here, as the loop does it: no other program can take the focus
+// in between (the tests share one display).
+TEST(ModalForm, TabFollowsTheTabOrderAndEnterPressesTheFocusedButton)
 {
     SampleDialog dialog;
     // Cancel before OK in the tab order, as a layout may ask.
     dialog.Cancel->SetTabOrder(dialog.OK->TabOrder());
+    dialog.Show();
+    dialog.Edit->SetFocus();
+    auto press = [](UINT key) {
+        MSG msg{GetFocus(), WM_KEYDOWN, key, 1, 0, {}};
+        Application->DispatchOne(msg);
+    };
     std::vector<HWND> focus;
-    TTimer timer(nullptr);
-    timer.SetInterval(30);
-    timer.SetOnTimer([&](TObject*) {
+    for (int i = 0; i < 4; ++i) {
+        press(VK_TAB);
         focus.push_back(GetFocus());
-        if (focus.size() == 5)
-            dialog.SetModalResult(mrOk);
-        else
-            PostMessageA(GetFocus(), WM_KEYDOWN, VK_TAB, 1);
-    });
-    DialogAnswerer watchdog(Nothing());
-    ASSERT_EQ(dialog.ShowModal(), mrOk);
-    std::vector<HWND> expected = {dialog.Edit->Handle(), dialog.Check->Handle(), dialog.Cancel->Handle(),
-                                  dialog.OK->Handle(), dialog.Edit->Handle()};
+    }
+    std::vector<HWND> expected = {dialog.Check->Handle(), dialog.Cancel->Handle(), dialog.OK->Handle(),
+                                  dialog.Edit->Handle()};
     EXPECT_EQ(focus, expected);
+
+    int cancelClicks = 0;
+    dialog.Cancel->OnClick = [&](TObject*) { ++cancelClicks; };
+    dialog.Cancel->SetFocus();
+    press(VK_RETURN);
+    EXPECT_EQ(cancelClicks, 1);
+    EXPECT_EQ(dialog.ModalResult(), mrCancel);
+    dialog.Edit->SetFocus();
+    press(VK_RETURN);
+    EXPECT_EQ(dialog.ModalResult(), mrOk);
+    dialog.Hide();
 }
 
 TEST(ModalForm, NestedLoopServesTimersAndApplicationMessages)

@@ -112,6 +112,21 @@ TEST_F(GridCollectionTest, IntervalAcrossMidnightCountsTheTimeThatPassed)
     EXPECT_DOUBLE_EQ(task->Speed(), 500);
 }
 
+TEST_F(GridCollectionTest, FirstSampleOfAResumedRunCountsOnlyItsOwnBytes)
+{
+    WriteFileBytes(Folder / "in.bin", PatternBytes(2500));
+    WriteFileBytes(Folder / "out.bin", PatternBytes(2500));
+    TGridCollectionItem* task = Tasks.AddItem(Folder / "in.bin", Folder / "out.bin");
+    task->Start();
+    ASSERT_TRUE(PumpUntil([&] { return !task->HasWorkers(); }));
+    ASSERT_EQ(task->Loaded, 2500); // the destination's length, reported when the run began
+    task->Status = stStarted;
+    Now += 1 * Second;
+    task->Loaded += 10240;
+    task->TimeCur();
+    EXPECT_DOUBLE_EQ(task->Speed(), 5);
+}
+
 TEST_F(GridCollectionTest, TimeLeftAndSpeedSum)
 {
     TGridCollectionItem* task = StartedTask();

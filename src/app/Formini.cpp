@@ -4,12 +4,6 @@
 #include "classlib/Application.h"
 #include "classlib/IniFiles.h"
 
-namespace {
-// Posted from DoShow: the state is applied once the window is visible, since the form changes
-// the state of a visible window only.
-constexpr UINT WM_APPLYWINDOWSTATE = WM_APP + 0x41;
-} // namespace
-
 TFormINI::TFormINI(TComponent* AOwner, const std::string& className)
     : TForm(AOwner, className), FIniFile(std::make_unique<TIniFile>(SettingsFilePath()))
 {
@@ -72,20 +66,21 @@ void TFormINI::CreateParams(TCreateParams& params)
 
 void TFormINI::DoShow()
 {
-    if (std::optional<int> state = LoadWindowState(*FIniFile)) {
-        FShownState = static_cast<TWindowState>(*state);
-        SetWindowState(FShownState);
-        PostMessageA(FHandle, WM_APPLYWINDOWSTATE, 0, 0);
+    std::optional<int> state = LoadWindowState(*FIniFile);
+    // A stored minimised state counts at the first showing only: applied again when the tray
+    // brings the window back, it would hide the window into the tray at once, for good.
+    if (state && !(*state == wsMinimized && FShownBefore) && !FApplyingState) {
+        auto wanted = static_cast<TWindowState>(*state);
+        SetWindowState(wanted);
+        if (WindowState() != wanted) {
+            // The window is not visible yet: show it in that state now, rather than after it
+            // appeared, when the display may still be settling its first size.
+            FApplyingState = true;
+            ShowWindow(FHandle, wanted == wsMinimized ? SW_SHOWMINIMIZED
+                                : wanted == wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+            FApplyingState = false;
+        }
     }
+    FShownBefore = true;
     TForm::DoShow();
-}
-
-LRESULT TFormINI::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == WM_APPLYWINDOWSTATE) {
-        if (IsWindowVisible(FHandle) && WindowState() != FShownState)
-            SetWindowState(FShownState);
-        return 0;
-    }
-    return TForm::WndProc(msg, wParam, lParam);
 }

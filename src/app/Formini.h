@@ -21,7 +21,6 @@ protected:
     void CreateParams(TCreateParams& params) override;
     // Each showing: the stored window state (0, 1, 2; any other number changes nothing).
     void DoShow() override;
-    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     // Runs OnDestroy once; the most derived destructor calls it while its members still live.
     void RunOnDestroy();
 
@@ -29,5 +28,6 @@ private:
     void SaveAll();
 
     std::unique_ptr<TIniFile> FIniFile;
-    TWindowState FShownState = wsNormal;
+    bool FShownBefore = false;
+    bool FApplyingState = false;
 };

@@ -4,6 +4,7 @@
 
 #include "app/defaults.h"
 #include "classlib/ActnList.h"
+#include "classlib/Application.h"
 #include "classlib/Dialogs.h"
 #include "classlib/ImgList.h"
 #include "classlib/Menus.h"
@@ -53,8 +54,16 @@ TShuttexForm::TShuttexForm(TComponent* AOwner) : TFormINI(AOwner, "TShuttexForm"
     CoolTrayIcon1->SetCycleIcons(true);
     CoolTrayIcon1->SetHint("Shuttex");
     CoolTrayIcon1->SetIconIndex(2);
+    CoolTrayIcon1->PopupMenu = PopupMenu1;
+    CoolTrayIcon1->MinimizeToTray = true;
 
-    OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
+    // An error of the start-up load is reported; the window is created all the same.
+    OnCreate = [this](TObject* Sender) {
+        Guarded("FormCreate", 0, [&] {
+            FormCreate(Sender);
+            return 0;
+        });
+    };
     OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
     OnDestroy = [this](TObject* Sender) { FormDestroy(Sender); };
 }
@@ -198,6 +207,7 @@ void TShuttexForm::BuildBars()
 {
     CoolBar1 = MakeOwned<TCoolBar>(this);
     CoolBar1->SetParent(this);
+    CoolBar1->Show();
     ToolBar1 = MakeOwned<TToolBar>(this);
     ToolBar1->SetImages(ImageList2);
     ToolBar1->AddButton(actNew);
@@ -214,6 +224,7 @@ void TShuttexForm::BuildBars()
 
     StatusBar1 = MakeOwned<TStatusBar>(this);
     StatusBar1->SetParent(this);
+    StatusBar1->Show();
 }
 
 TGridCollectionItem* TShuttexForm::CurrentTask() const

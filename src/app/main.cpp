@@ -1,12 +1,116 @@
-// Entry point.
+// Entry point: one instance with a main window. A second start hands the file named on its
+// command line to the running instance (WM_COPYDATA) and ends; a first start builds the forms,
+// hands its own file to its own main window the same way and runs the message loop.
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
+#include "app/Dlg_opt.h"
+#include "app/EraseTask.h"
+#include "app/MAin.h"
+#include "app/OPTDLG.h"
+#include "app/TaskFolder.h"
+#include "app/about.h"
 #include "classlib/Application.h"
+#include "crashreport/CrashReport.h"
+#include "diskinfo/DiskDialog.h"
+
+namespace {
+const char MainWindowClass[] = "TShuttexForm";
+
+// Program-wide, so that the record and the path stay valid for as long as a send lasts.
+std::string ParamFile;
+COPYDATASTRUCT CopyData{};
+
+// The command line's words as the run-time splits them: blanks and control characters
+// separate, a pair of double quotes groups text with blanks and is dropped. Word 0 is the
+// program's own path.
+std::vector<std::string> SplitCommandLine(const std::string& line)
+{
+    std::vector<std::string> words;
+    size_t i = 0, n = line.size();
+    auto separates = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    for (;;) {
+        while (i < n && separates(line[i]))
+            ++i;
+        if (i >= n)
+            break;
+        std::string word;
+        bool quoted = false;
+        for (; i < n && (quoted || !separates(line[i])); ++i) {
+            if (line[i] == '"')
+                quoted = !quoted;
+            else
+                word += line[i];
+        }
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+// The first argument expanded against the current folder; empty when there is none, and when
+// its full path does not fit MAX_PATH (a cut path would name another file).
+std::string FirstArgumentFullPath()
+{
+    std::vector<std::string> words = SplitCommandLine(GetCommandLineA());
+    if (words.size() < 2 || words[1].empty())
+        return {};
+    char full[MAX_PATH];
+    DWORD n = GetFullPathNameA(words[1].c_str(), MAX_PATH, full, nullptr);
+    if (n == 0 || n >= MAX_PATH)
+        return {};
+    return std::string(full, n);
+}
+
+// Sends the first argument to the window and waits until its handler has returned.
+void HandOver(HWND target)
+{
+    ParamFile = FirstArgumentFullPath();
+    if (ParamFile.empty())
+        return;
+    CopyData.dwData = 0;
+    CopyData.cbData = static_cast<DWORD>(ParamFile.size());
+    CopyData.lpData = ParamFile.data();
+    SendMessageA(target, WM_COPYDATA, reinterpret_cast<WPARAM>(Application->Handle()),
+                 reinterpret_cast<LPARAM>(&CopyData));
+}
+
+// The forms go in the reverse order of their creation, the main window last, while every
+// other unit is still whole.
+void FreeForms()
+{
+    while (Application->ComponentCount() > 0)
+        delete Application->Components(Application->ComponentCount() - 1);
+}
+} // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
+    InstallCrashReport();
+    if (HWND running = FindWindowA(MainWindowClass, nullptr)) {
+        HandOver(running);
+        Application->Terminate();
+        return 0;
+    }
+
     Application->Initialize();
     Application->SetTitle("Shuttex");
-    Application->Run();
+    try {
+        Application->CreateForm(ShuttexForm);
+        Application->CreateForm(DlgNewTask);
+        Application->CreateForm(AboutBox);
+        Application->CreateForm(DlgShuttexOptions);
+        Application->CreateForm(DlgEraseTask);
+        Application->CreateForm(DlgTaskFolder);
+        Application->CreateForm(DiskDlg);
+        if (HWND own = FindWindowA(MainWindowClass, nullptr))
+            HandOver(own);
+        Application->Run();
+    } catch (const std::exception& e) {
+        // Only start-up itself can get here: handlers run guarded.
+        Application->HandleException(&e, "start-up");
+    }
+    FreeForms();
     return 0;
 }

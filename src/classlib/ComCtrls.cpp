@@ -285,8 +285,12 @@ short TUpDown::Position()
     if (FAssociate && FAssociate->HandleAllocated() && ParseInteger(FAssociate->Text(), value) &&
         value >= std::min(FMin, FMax) && value <= std::max(FMin, FMax))
         FPosition = static_cast<short>(value);
-    else if (!FAssociate && HandleAllocated())
-        FPosition = static_cast<short>(SendMessageA(FHandle, UDM_GETPOS32, 0, 0));
+    else if (HandleAllocated()) {
+        // Not a valid number in the edit: the control's own position is the last valid one,
+        // arrow steps included.
+        BOOL failed = FALSE;
+        FPosition = static_cast<short>(SendMessageA(FHandle, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&failed)));
+    }
     return FPosition;
 }
 

@@ -87,6 +87,9 @@ void TWinControl::CreateWnd()
 {
     TCreateParams params;
     CreateParams(params);
+    // Making the parent's window made ours too (a visible child is created with its parent).
+    if (FHandle)
+        return;
     if (params.WndParent == nullptr && (params.Style & WS_CHILD))
         params.Style &= ~WS_CHILD;
     HINSTANCE instance = GetModuleHandleA(nullptr);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <vector>
-#include <cstdio>
 
 #include "classlib/Application.h"
 
@@ -255,7 +254,6 @@ TModalResult TForm::ShowModal()
         // A window that was still the active one when it hid gets no new WM_ACTIVATE.
         if (GetActiveWindow() == self && FActiveForm != this)
             Activated(true);
-        fprintf(stderr, "show: self %p active %p focus %p fg %p activeform %p this %p\n", self, GetActiveWindow(), GetFocus(), GetForegroundWindow(), FActiveForm, this);
         while (true) {
             Application->HandleMessage();
             if (Application->Terminated()) {

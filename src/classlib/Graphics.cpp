@@ -132,7 +132,7 @@ void TCanvas::RestoreObjects()
     FPenObject.Reset();
 }
 
-void TCanvas::SelectBrush()
+void TCanvas::RealizeBrush()
 {
     if (FBrushSelected && FBrushMade.Color == Brush.Color && FBrushMade.Style == Brush.Style)
         return;
@@ -147,7 +147,7 @@ void TCanvas::SelectBrush()
     FBrushSelected = true;
 }
 
-void TCanvas::SelectPen()
+void TCanvas::RealizePen()
 {
     if (FPenSelected && FPenMade.Color == Pen.Color && FPenMade.Width == Pen.Width && FPenMade.Style == Pen.Style)
         return;
@@ -166,7 +166,7 @@ void TCanvas::SelectPen()
     FPenSelected = true;
 }
 
-void TCanvas::SelectFont()
+void TCanvas::RealizeFont()
 {
     HFONT font = Font.Handle ? Font.Handle : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     if (font != FFontSelected) {
@@ -182,7 +182,7 @@ void TCanvas::TextRect(const RECT& rect, int x, int y, const std::string& text)
 {
     if (!FDC)
         return;
-    SelectFont();
+    RealizeFont();
     UINT options = ETO_CLIPPED;
     if (Brush.Style != bsClear) {
         options |= ETO_OPAQUE;
@@ -198,7 +198,7 @@ void TCanvas::TextOut(int x, int y, const std::string& text)
 {
     if (!FDC)
         return;
-    SelectFont();
+    RealizeFont();
     if (Brush.Style != bsClear) {
         SetBkColor(FDC, ColorToRGB(Brush.Color));
         SetBkMode(FDC, OPAQUE);
@@ -212,7 +212,7 @@ int TCanvas::TextWidth(const std::string& text)
 {
     if (!FDC)
         return 0;
-    SelectFont();
+    RealizeFont();
     SIZE size{};
     GetTextExtentPoint32A(FDC, text.data(), static_cast<int>(text.size()), &size);
     return size.cx;
@@ -222,7 +222,7 @@ int TCanvas::TextHeight(const std::string& text)
 {
     if (!FDC)
         return 0;
-    SelectFont();
+    RealizeFont();
     SIZE size{};
     GetTextExtentPoint32A(FDC, text.data(), static_cast<int>(text.size()), &size);
     return size.cy;
@@ -232,8 +232,8 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom)
 {
     if (!FDC)
         return;
-    SelectPen();
-    SelectBrush();
+    RealizePen();
+    RealizeBrush();
     ::Rectangle(FDC, left, top, right, bottom);
 }
 
@@ -241,7 +241,7 @@ void TCanvas::FillRect(const RECT& r)
 {
     if (!FDC || Brush.Style == bsClear)
         return;
-    SelectBrush();
+    RealizeBrush();
     ::FillRect(FDC, &r, static_cast<HBRUSH>(FBrushObject.Handle()));
 }
 
@@ -255,6 +255,6 @@ void TCanvas::LineTo(int x, int y)
 {
     if (!FDC)
         return;
-    SelectPen();
+    RealizePen();
     ::LineTo(FDC, x, y);
 }

@@ -140,9 +140,9 @@ public:
 
 private:
     void RestoreObjects();
-    void SelectBrush();
-    void SelectPen();
-    void SelectFont();
+    void RealizeBrush();
+    void RealizePen();
+    void RealizeFont();
 
     HDC FDC = nullptr;
     HGDIOBJ FOldBrush = nullptr;

@@ -115,6 +115,8 @@ protected:
     virtual void DoContextPopup(int x, int y) {}
 
 private:
+    // Posted to the grid itself: bring the scroll bars up to date once a batch of changes is done.
+    static constexpr UINT WM_GRID_SCROLLBARS = WM_APP + 1;
     struct Span {
         int index;
         int start;

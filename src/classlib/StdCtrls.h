@@ -13,7 +13,7 @@ using TFontStyles = unsigned;
 
 // A control's own font; an empty name and a height of 0 keep the form's font for those parts.
 struct TControlFont {
-    std::string Name;
+    std::string Name{};
     int Height = 0; // pixels
     TFontStyles Style = 0;
     TColor Color = clWindowText;

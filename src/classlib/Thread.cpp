@@ -30,6 +30,8 @@ struct SyncQueue {
     SyncRequest* Tail = nullptr;
     HWND Target = nullptr;
     bool Posted = false; // a WM_THREAD_SYNCHRONIZE is on its way
+    // After a full budget: callers leave the UI thread to its other messages for a moment.
+    bool Yielding = false;
     int ServeDepth = 0;  // the UI thread is serving (nested loops may serve inside a call)
 };
 
@@ -121,7 +123,7 @@ void Enqueue(SyncRequest& request)
         else
             q.Head = &request;
         q.Tail = &request;
-        post = q.ServeDepth == 0 && !q.Posted;
+        post = q.ServeDepth == 0 && !q.Posted && !q.Yielding;
         if (post)
             q.Posted = true;
         target = q.Target;
@@ -167,6 +169,7 @@ void CheckSynchronize()
     {
         QueueLock lock;
         q.Posted = false;
+        q.Yielding = false;
         ++q.ServeDepth;
     }
     const int64_t start = Ticks();
@@ -198,16 +201,18 @@ void CheckSynchronize()
         for (int i = 0; i < 32; ++i)
             YieldProcessor();
     }
-    // After a full budget the rest is left to the callers' wake-up messages: posting again at
-    // once would keep the posted queue full, and input, painting, timers and every
-    // ProcessMessages loop would wait until the copies end. After an idle end only a call that
-    // came in meanwhile is left: serve it soon.
+    // After a full budget nobody posts until the callers' wake-up messages come, so the
+    // posted queue runs empty for a moment: input, painting and timers come only after posted
+    // messages, and every ProcessMessages loop returns only on an empty queue. After an idle
+    // end only a call that came in meanwhile is left: serve it soon.
     bool post;
     HWND target;
     {
         QueueLock lock;
         --q.ServeDepth;
-        post = q.Head && q.ServeDepth == 0 && !q.Posted && !budgetSpent;
+        if (budgetSpent && q.ServeDepth == 0)
+            q.Yielding = true;
+        post = q.Head && q.ServeDepth == 0 && !q.Posted && !q.Yielding;
         if (post)
             q.Posted = true;
         target = q.Target;

@@ -58,7 +58,8 @@ public:
     TNotifyEvent OnTerminate;
 
     // Runs method on the UI thread while the calling thread waits; an exception it raises is
-    // raised again in the calling thread. Called from the UI thread it runs directly.
+    // raised again in the calling thread. Called from the UI thread it runs directly; from
+    // other threads only by this thread itself (the wait uses the object's own event).
     void Synchronize(const TThreadMethod& method);
 
 protected:

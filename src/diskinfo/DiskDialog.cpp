@@ -87,12 +87,10 @@ TDiskDlg::TDiskDlg(TComponent* AOwner) : TForm(AOwner, "TDiskDlg")
     Volume = ValueLabel(Panel1, this, 8);
     Label7 = CaptionLabel(Panel1, this, 24, "Serial number:");
     Serial = ValueLabel(Panel1, this, 24);
-    Bevel1 = TopLine(Panel1, this, 43);
     Label4 = CaptionLabel(Panel1, this, 48, "Type:");
     DriveType = ValueLabel(Panel1, this, 48);
     Label6 = CaptionLabel(Panel1, this, 64, "Path:");
     Path = ValueLabel(Panel1, this, 64);
-    Bevel3 = TopLine(Panel1, this, 83);
     Labell = CaptionLabel(Panel1, this, 88, "File system:");
     System = ValueLabel(Panel1, this, 88);
     Label1 = CaptionLabel(Panel1, this, 104, "Capacity:");
@@ -101,6 +99,10 @@ TDiskDlg::TDiskDlg(TComponent* AOwner) : TForm(AOwner, "TDiskDlg")
     DiskOccup = ValueLabel(Panel1, this, 120);
     Label3 = CaptionLabel(Panel1, this, 136, "Free space:");
     DiskFree = ValueLabel(Panel1, this, 136);
+    // The lines come after the labels: a later sibling lies below, and a line's box overlaps
+    // the row beneath it.
+    Bevel1 = TopLine(Panel1, this, 43);
+    Bevel3 = TopLine(Panel1, this, 83);
     Bevel2 = TopLine(Panel1, this, 154);
 
     OKBtn = Place<TButton>(Panel2, this, 87, 10, 75, 25);

@@ -5,11 +5,16 @@
 #include <cstring>
 
 #include "classlib/Application.h"
+#include "classlib/Controls.h"
+#include "classlib/Forms.h"
+#include "classlib/Menus.h"
 #include "classlib/Timer.h"
 
 namespace {
 const char* const WindowClass = "TCoolTrayIconWindow";
 constexpr UINT WM_TRAYNOTIFY = WM_APP + 1;
+// Posted when the owner window was minimised: it is hidden once its minimising has ended.
+constexpr UINT WM_TRAYMINIMIZED = WM_APP + 2;
 constexpr UINT IconId = 1;
 } // namespace
 
@@ -34,6 +39,54 @@ TCoolTrayIcon::TCoolTrayIcon(TComponent* AOwner) : TComponent(AOwner)
     FCycleTimer->SetEnabled(false);
     FCycleTimer->SetInterval(FCycleInterval);
     FCycleTimer->SetOnTimer([this](TObject*) { CycleStep(); });
+    HookOwner();
+}
+
+// The owner window's minimising is seen through its message hook, ahead of the hooks before.
+void TCoolTrayIcon::HookOwner()
+{
+    auto* owner = dynamic_cast<TWinControl*>(Owner());
+    if (!owner)
+        return;
+    FAlive = std::make_shared<TCoolTrayIcon*>(this);
+    std::weak_ptr<TCoolTrayIcon*> alive = FAlive;
+    auto previous = std::move(owner->MessageHook);
+    owner->MessageHook = [alive, previous](UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        if (msg == WM_SIZE && wParam == SIZE_MINIMIZED)
+            if (auto icon = alive.lock(); icon && (*icon)->MinimizeToTray && (*icon)->FWindow)
+                PostMessageA((*icon)->FWindow, WM_TRAYMINIMIZED, 0, 0);
+        return previous && previous(msg, wParam, lParam, result);
+    };
+}
+
+void TCoolTrayIcon::MinimizedToTray()
+{
+    TForm* form = Application->MainForm;
+    if (!form || !form->HandleAllocated() || !IsIconic(form->Handle()) || !IsWindowVisible(form->Handle()))
+        return;
+    SetIconVisible(true);
+    HideMainForm();
+}
+
+void TCoolTrayIcon::ShowMainForm()
+{
+    TForm* form = Application->MainForm;
+    if (!form)
+        return;
+    HWND wnd = form->Handle();
+    if (IsIconic(wnd))
+        ShowWindow(wnd, SW_RESTORE);
+    form->Show();
+    SetForegroundWindow(wnd);
+}
+
+void TCoolTrayIcon::HideMainForm()
+{
+    TForm* form = Application->MainForm;
+    if (!form)
+        return;
+    form->Hide();
+    ShowWindow(Application->Handle(), SW_HIDE);
 }
 
 TCoolTrayIcon::~TCoolTrayIcon()
@@ -135,12 +188,35 @@ void TCoolTrayIcon::DoTrayMessage(UINT mouseMessage)
 {
     if (OnTrayMessage)
         OnTrayMessage(this, mouseMessage);
+    if (!PopupMenu)
+        return;
+    if (mouseMessage == WM_RBUTTONUP) {
+        ShowPopup();
+    } else if (mouseMessage == WM_LBUTTONDBLCLK) {
+        if (TMenuItem* item = PopupMenu->DefaultItem())
+            item->Click();
+    }
+}
+
+void TCoolTrayIcon::ShowPopup()
+{
+    POINT at{};
+    GetCursorPos(&at);
+    // Without the foreground the menu would not close when the user clicks elsewhere.
+    HWND owner = TPopupMenu::OwnerWindow();
+    SetForegroundWindow(owner);
+    PopupMenu->Popup(at.x, at.y);
+    PostMessageA(owner, WM_NULL, 0, 0);
 }
 
 LRESULT TCoolTrayIcon::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_TRAYNOTIFY) {
         DoTrayMessage(static_cast<UINT>(lParam));
+        return 0;
+    }
+    if (msg == WM_TRAYMINIMIZED) {
+        MinimizedToTray();
         return 0;
     }
     if (FTaskbarCreated && msg == FTaskbarCreated) {

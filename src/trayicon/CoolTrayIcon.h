@@ -1,14 +1,17 @@
-// The notification-area icon: images from an image list, cycling while CycleIcons is on, a hint.
+// The notification-area icon: images from an image list, cycling while CycleIcons is on, a hint,
+// a popup menu, and the main window hidden into the tray when it is minimised.
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "classlib/Classes.h"
 #include "classlib/ImgList.h"
 
+class TPopupMenu;
 class TTimer;
 
 class TCoolTrayIcon : public TComponent {
@@ -42,11 +45,24 @@ public:
     // The window that receives the icon's mouse messages.
     HWND Handle() const { return FWindow; }
 
+    // Shown at the cursor on a right click; a double click runs its default item. Not owned.
+    TPopupMenu* PopupMenu = nullptr;
+    // On: when the owner window (the main window) is minimised, it is hidden and the icon shown,
+    // which then stays.
+    bool MinimizeToTray = false;
+
+    // Restores the main window (normal when it was minimised), makes it visible and brings it
+    // to the foreground. Nothing without a main form.
+    void ShowMainForm();
+    // Makes the main window invisible and hides the application's taskbar window.
+    void HideMainForm();
+
     // The icon's mouse messages (WM_LBUTTONDBLCLK, WM_RBUTTONUP...), in this hook and in the event.
     std::function<void(TCoolTrayIcon* Sender, UINT MouseMessage)> OnTrayMessage;
     TNotifyEvent OnCycle;
 
 protected:
+    // The popup on a right click, the default item on a double click, after OnTrayMessage.
     virtual void DoTrayMessage(UINT mouseMessage);
     // One step of the animation: the next image, wrapping at the end of the list.
     virtual void CycleStep();
@@ -57,6 +73,9 @@ protected:
 private:
     static LRESULT CALLBACK StaticProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     bool Notify(DWORD action);
+    void HookOwner();
+    void MinimizedToTray();
+    void ShowPopup();
 
     TImageList* FIconList = nullptr;
     bool FCycleIcons = false;
@@ -69,4 +88,6 @@ private:
     TTimer* FCycleTimer = nullptr;
     TIconHandle FIcon; // the image handed to the shell, kept while it shows it
     UINT FTaskbarCreated = 0;
+    // The owner's message hook outlives an icon freed before its window.
+    std::shared_ptr<TCoolTrayIcon*> FAlive;
 };

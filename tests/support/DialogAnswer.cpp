@@ -182,10 +182,13 @@ bool DialogAnswerer::Act(HWND wnd, size_t step)
             return false;
     }
     if (answer.Key) {
-        // The key goes to the focused control, once the window has given the focus to one.
+        // The key goes to the focused control. The tests share one display, so another program
+        // may hold the focus just now: then the key goes to the window's first control.
         HWND focus = FocusOfThread(wnd);
         if (!focus || (focus != wnd && !IsChild(wnd, focus)))
-            return false;
+            focus = GetNextDlgTabItem(wnd, nullptr, FALSE);
+        if (!focus)
+            focus = wnd;
         PostMessageA(focus, WM_KEYDOWN, answer.Key, 1);
         PostMessageA(focus, WM_KEYUP, answer.Key, 0xC0000001);
         return true;

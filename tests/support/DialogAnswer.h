@@ -14,16 +14,17 @@
 struct DialogAnswer {
     // Which window: a visible, enabled top-level window of this process with this caption and/or
     // window class ("#32770" for message boxes and common dialogs). Empty matches any.
-    std::string Caption;
-    std::string ClassName;
+    std::string Caption{};
+    std::string ClassName{};
     // Typed into the file name box of a common open or save dialog before the button is pressed.
-    std::string FileName;
-    // What to do: press a key in the focused control (VK_RETURN, VK_ESCAPE), or click a button
+    std::string FileName{};
+    // What to do: press a key in the focused control (VK_RETURN, VK_ESCAPE; in the first control
+    // when the window has not the focus), or click a button
     // by id (IDOK, IDCANCEL, IDYES, IDNO) or by caption ("&" ignored), or close the window with
     // its close box. The first one given is done.
     UINT Key = 0;
     int ButtonId = 0;
-    std::string ButtonCaption;
+    std::string ButtonCaption{};
     bool CloseBox = false;
 };
 

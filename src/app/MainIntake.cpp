@@ -1,0 +1,219 @@
+// Task intake of the main window: New task: File, New task: Folder, the folder walk, the hand-over
+// from a start of the program and dropped files.
+#include "app/MAin.h"
+
+#include <shellapi.h>
+
+
+#include "app/Dlg_opt.h"
+#include "app/FolderPicker.h"
+#include "app/History.h"
+#include "app/PathTerms.h"
+#include "app/TaskFolder.h"
+#include "app/defaults.h"
+#include "classlib/Application.h"
+#include "classlib/Dialogs.h"
+#include "classlib/FileUtils.h"
+#include "classlib/StdCtrls.h"
+#include "queue/ShuttexGrid.h"
+
+namespace {
+// A path is never this long; a bigger hand-over is refused unread.
+constexpr DWORD MaxHandOverBytes = 32 * 1024;
+// Characters of one dropped name, its terminating zero included.
+constexpr UINT DropNameChars = 1024;
+// The folder picker's buffer in the drop handler.
+constexpr size_t DropPickerChars = 5024;
+
+// "Сannot copy directory into itself": the first letter is the Cyrillic capital Es (code page 1251).
+const char IntoItselfWarning[] = "\xD1" "annot copy directory into itself";
+
+bool IsFolder(const std::string& path)
+{
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsFile(const std::string& path)
+{
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// History fill: the box lists the non-empty history entries, newest first, and shows the first.
+void FillFromHistory(TComboBox* box)
+{
+    box->Items.Clear();
+    for (const std::string& entry : HistoryEntries())
+        box->Items.Add(entry);
+    if (box->Items.Count() > 0)
+        box->SetItemIndex(0);
+}
+
+// History update with the destination as the box holds it after OK.
+void RememberDestination(const std::string& destination) { UpdateHistory(destination); }
+
+// Top of the window order; a hidden window stays hidden.
+void BringToTop(HWND wnd) { SetWindowPos(wnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); }
+
+// A command that would show a dialog already open (its modal loop runs the command) brings the
+// open one forward instead and leaves what the user has typed.
+bool AlreadyShowing(TForm* dialog)
+{
+    if (!dialog->Modal())
+        return false;
+    HWND wnd = dialog->Handle();
+    SetForegroundWindow(wnd);
+    SetActiveWindow(wnd);
+    return true;
+}
+
+struct TDropRelease {
+    HDROP Drop;
+    ~TDropRelease() { DragFinish(Drop); }
+};
+
+struct TFindSearch {
+    HANDLE Handle;
+    ~TFindSearch()
+    {
+        if (Handle != INVALID_HANDLE_VALUE)
+            FindClose(Handle);
+    }
+};
+
+// Steps 2 to 8 of a new file task, after the caller has set the source: the dialog, the history,
+// the missing-folder question and AddTask. True when AddTask was reached.
+bool RunNewFileTask(TJobGrid* grid)
+{
+    TDlgNewTask* dialog = DlgNewTask;
+    FillFromHistory(dialog->EditDestination);
+    if (dialog->ShowModal() != mrOk)
+        return false;
+    std::string source = dialog->EditSource->Text();
+    std::string destination = dialog->EditDestination->Text();
+    RememberDestination(destination);
+    std::string target = FileTaskTarget(destination, dialog->EditRename->Text(), source);
+    std::string folder = FolderOfTarget(target);
+    if (!IsFolder(folder)) {
+        std::string question = "Folder " + folder + " does not exists!\r\nCreate?";
+        if (MessageDlg(question, mtWarning, {mbOK, mbCancel}, 0) != mrOk)
+            return false;
+        ForceDirectories(folder);
+    }
+    grid->AddTask(source, target);
+    return true;
+}
+} // namespace
+
+void TShuttexForm::actNewExecute(TObject* Sender)
+{
+    if (!DlgNewTask || AlreadyShowing(DlgNewTask))
+        return;
+    DlgNewTask->EditSource->SetText("");
+    RunNewFileTask(JobGrid1);
+}
+
+LRESULT TShuttexForm::WMCopyData(HWND Sender, const COPYDATASTRUCT* Data)
+{
+    if (!Data || Data->cbData > MaxHandOverBytes || (Data->cbData > 0 && !Data->lpData))
+        return 0;
+    if (!DlgNewTask || AlreadyShowing(DlgNewTask))
+        return 0;
+    BringToTop(Handle());
+    std::string path(static_cast<const char*>(Data->lpData), Data->cbData);
+    DlgNewTask->EditSource->SetText(path);
+    RunNewFileTask(JobGrid1);
+    return 0;
+}
+
+void TShuttexForm::WMDropFiles(HDROP Drop)
+{
+    TDropRelease release{Drop};
+    if (!SupportDagDrop)
+        return;
+    std::string folder = PickFolder(Handle(), DropPickerChars);
+    if (folder.empty())
+        return;
+    BringToTop(Handle());
+    UINT count = DragQueryFileA(Drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        // A longer name would be cut short into another path: it is left out.
+        UINT length = DragQueryFileA(Drop, i, nullptr, 0);
+        if (length == 0 || length >= DropNameChars)
+            continue;
+        char name[DropNameChars];
+        UINT copied = DragQueryFileA(Drop, i, name, DropNameChars);
+        std::string source(name, copied);
+        std::string target = WithTrailingBackslash(folder) + FileNamePart(source);
+        if (!IsFolder(folder))
+            ForceDirectories(folder);
+        JobGrid1->AddTask(source, target);
+    }
+}
+
+void TShuttexForm::actAddFolderExecute(TObject* Sender)
+{
+    TDlgTaskFolder* dialog = DlgTaskFolder;
+    if (!dialog || AlreadyShowing(dialog))
+        return;
+    dialog->EditSource->SetText("");
+    FillFromHistory(dialog->EditDestination);
+    if (dialog->ShowModal() != mrOk)
+        return;
+    // Read once at OK: commands that run inside the walk may show the dialog again.
+    const std::string source = dialog->EditSource->Text();
+    const std::string destination = dialog->EditDestination->Text();
+    const std::string rename = dialog->EditRename->Text();
+    const bool copyEmptyFolders = dialog->chkCopyEmptyDir->Checked();
+
+    if (CopiesIntoItself(source, destination)) {
+        MessageDlg(IntoItselfWarning, mtWarning, {mbOK}, 0);
+        return;
+    }
+    std::string name = FolderTaskName(source, "");
+    RememberDestination(destination);
+    if (!rename.empty())
+        name = FolderTaskName(source, rename);
+    const std::string tree = TreeFolder(destination, name);
+    ForceDirectories(WithoutTrailingBackslash(tree));
+
+    std::vector<std::string> entries;
+    ListFolder(source, entries);
+    // A walk cut short by the end of the program queues nothing.
+    if (Application->Terminated())
+        return;
+    for (const std::string& entry : entries) {
+        std::string target = EntryTarget(entry, source, tree);
+        if (!FileNamePart(entry).empty()) {
+            if (IsFile(entry))
+                JobGrid1->AddTask(entry, target);
+        } else if (copyEmptyFolders) {
+            ForceDirectories(WithoutTrailingBackslash(target));
+        }
+    }
+}
+
+// Depth first, in the file system's order; pending messages are served after every entry, so
+// the window stays usable during a long walk (commands included, which may walk in turn).
+void TShuttexForm::ListFolder(const std::string& Path, std::vector<std::string>& List)
+{
+    WIN32_FIND_DATAA found;
+    TFindSearch search{FindFirstFileA((Path + "\\*.*").c_str(), &found)};
+    if (search.Handle == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        std::string name = found.cFileName;
+        if (name != "." && name != "..") {
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                List.push_back(Path + "\\" + name + "\\");
+                ListFolder(Path + "\\" + name, List);
+            } else {
+                List.push_back(Path + "\\" + name);
+            }
+        }
+        Application->ProcessMessages();
+        if (Application->Terminated())
+            return;
+    } while (FindNextFileA(search.Handle, &found));
+}
