@@ -219,3 +219,16 @@ TEST(JobGridPaint, EmptyListShowsTheTitleRowAndOneBlankRow)
         }
     EXPECT_GT(iconInk, 20);
 }
+
+TEST(JobGridPaint, ViewBeginsAtTheStatusColumnInANarrowWindow)
+{
+    ResetSettingsToDefaults();
+    TForm form(nullptr, "TJobGridPaintForm");
+    form.SetBounds(0, 0, 300, 200); // the nine columns need 880 pixels
+    PaintProbe* grid = new PaintProbe(&form);
+    grid->SetParent(&form);
+    grid->Show();
+    form.Handle();
+    EXPECT_EQ(grid->LeftCol(), 0);
+    EXPECT_EQ(grid->TopRow(), 1);
+}

@@ -73,9 +73,11 @@ void TDrawGrid::SetFixedCols(int value)
 {
     if (value < 0 || value >= ColCount())
         ThrowIndex();
+    // A view that began at the old first scrolling column begins at the new one.
+    int old = FFixedCols;
     FFixedCols = value;
-    FCol = std::max(FCol, value);
-    FLeftCol = std::max(FLeftCol, value);
+    FCol = FCol == old ? value : std::max(FCol, value);
+    FLeftCol = FLeftCol == old ? value : std::max(FLeftCol, value);
     ClampView();
     Changed();
 }
@@ -84,9 +86,10 @@ void TDrawGrid::SetFixedRows(int value)
 {
     if (value < 0 || value >= FRowCount)
         ThrowIndex();
+    int old = FFixedRows;
     FFixedRows = value;
-    FRow = std::max(FRow, value);
-    FTopRow = std::max(FTopRow, value);
+    FRow = FRow == old ? value : std::max(FRow, value);
+    FTopRow = FTopRow == old ? value : std::max(FTopRow, value);
     ClampView();
     Changed();
 }

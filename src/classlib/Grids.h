@@ -112,7 +112,8 @@ protected:
     // canvas font set. The base fires OnDrawCell.
     virtual void DrawCell(int ACol, int ARow, const RECT& Rect, TGridDrawState State);
     // A right click or the menu key; x, y in screen coordinates. A popup menu hooks in here.
-    virtual void DoContextPopup(int x, int y) {}
+    // Shows PopupMenu at the screen point, if the grid has one.
+    virtual void DoContextPopup(int x, int y);
 
 private:
     // Posted to the grid itself: bring the scroll bars up to date once a batch of changes is done.

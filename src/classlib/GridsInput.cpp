@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "classlib/Grids.h"
+#include "classlib/Menus.h"
 
 namespace {
 // A column border can be grabbed this many pixels to either side.
@@ -222,3 +223,8 @@ LRESULT TDrawGrid::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     return TWinControl::WndProc(msg, wParam, lParam);
 }
 
+void TDrawGrid::DoContextPopup(int x, int y)
+{
+    if (PopupMenu)
+        PopupMenu->Popup(x, y);
+}
