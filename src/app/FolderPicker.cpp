@@ -15,13 +15,17 @@ TFolderPicker& Replacement()
 }
 
 // The browser's result is a shell item list that the caller frees through COM's allocator.
-struct TItemList {
-    LPITEMIDLIST Items;
+class TItemList {
+public:
+    explicit TItemList(LPITEMIDLIST items) : Items(items) {}
     ~TItemList()
     {
         if (Items)
             CoTaskMemFree(Items);
     }
+    TItemList(const TItemList&) = delete;
+    TItemList& operator=(const TItemList&) = delete;
+    const LPITEMIDLIST Items;
 };
 } // namespace
 
@@ -35,7 +39,7 @@ std::string BrowseForFolder(HWND owner, size_t bufferSize)
     info.pszDisplayName = buffer.data();
     info.lpszTitle = title.c_str();
     info.ulFlags = BIF_RETURNONLYFSDIRS;
-    TItemList chosen{SHBrowseForFolderA(&info)};
+    TItemList chosen(SHBrowseForFolderA(&info));
     if (!chosen.Items)
         return {};
     buffer.assign(buffer.size(), '\0');

@@ -27,9 +27,10 @@ struct TTaskLeaveHook {
             return;
         auto [first, last] = HeldRefs().equal_range(task);
         for (auto it = first; it != last; ++it) {
+            it->second->FTask = nullptr;
             it->second->FLeft = true;
         }
-        
+        HeldRefs().erase(first, last);
     }
 };
 

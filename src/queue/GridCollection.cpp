@@ -1,18 +1,42 @@
 #include "queue/GridCollection.h"
 
+#include <string_view>
+#include <utility>
+
 #include "app/defaults.h"
 
-TGridCollectionItem::TGridCollectionItem(TCollection* collection, const std::string& source,
-                                         const std::string& destination)
-    : TCollectionItem(collection), Source(source), Destination(destination)
+TGridCollectionItem::TGridCollectionItem(TCollection* collection, std::string source, std::string destination)
+    : TCollectionItem(collection), Source(std::move(source)), Destination(std::move(destination))
+{
+    auto* tasks = dynamic_cast<TGridCollection*>(collection);
+    Join(tasks, tasks ? TGridCollection::HashOf(Destination) : 0);
+}
+
+TGridCollectionItem::TGridCollectionItem(TGridCollection* tasks, std::string source, std::string destination,
+                                         size_t destinationHash)
+    : TCollectionItem(tasks), Source(std::move(source)), Destination(std::move(destination))
+{
+    Join(tasks, destinationHash);
+}
+
+void TGridCollectionItem::Join(TGridCollection* tasks, size_t destinationHash)
 {
     Status = AutoStart ? stWaiting : stPaused;
+    if (!tasks)
+        return;
     // The base constructor put the task in the list before its fields were set.
-    if (auto* tasks = dynamic_cast<TGridCollection*>(collection); tasks && tasks->OnChange)
+    tasks->File(this, destinationHash);
+    if (tasks->OnChange)
         tasks->OnChange(this, TCollectionNotification::cnAdded);
 }
 
-TGridCollectionItem::~TGridCollectionItem() { DetachWorkers(); }
+TGridCollectionItem::~TGridCollectionItem()
+{
+    DetachWorkers();
+    // Deleted without Delete or Clear: the index must not keep a freed task.
+    if (FFiled)
+        static_cast<TGridCollection*>(Collection())->Unfile(this);
+}
 
 std::string TGridCollectionItem::GetDisplayName() const
 {
@@ -67,7 +91,13 @@ void TGridCollection::SetItem(int Index, TGridCollectionItem* Value)
     if (!Value || Value == item)
         return;
     item->Source = Value->Source;
-    item->Destination = Value->Destination;
+    if (item->Destination != Value->Destination && item->FFiled) {
+        Unfile(item);
+        item->Destination = Value->Destination;
+        File(item, HashOf(item->Destination));
+    } else {
+        item->Destination = Value->Destination;
+    }
     item->Size = Value->Size;
     item->Loaded = Value->Loaded;
     item->StartTime = Value->StartTime;
@@ -77,9 +107,35 @@ void TGridCollection::SetItem(int Index, TGridCollectionItem* Value)
     item->ErrorTime = Value->ErrorTime;
 }
 
-TGridCollectionItem* TGridCollection::AddItem(const std::string& Source, const std::string& Destination)
+TGridCollectionItem* TGridCollection::AddItem(std::string Source, std::string Destination)
 {
-    return new TGridCollectionItem(this, Source, Destination); // owned by the collection
+    size_t hash = HashOf(Destination);
+    // owned by the collection
+    return new TGridCollectionItem(this, std::move(Source), std::move(Destination), hash);
+}
+
+template <class String>
+TGridCollectionItem* TGridCollection::AddIfNew(String&& source, String&& destination)
+{
+    size_t hash = HashOf(destination);
+    if (Listed(destination, hash))
+        return nullptr;
+    return new TGridCollectionItem(this, std::forward<String>(source), std::forward<String>(destination), hash);
+}
+
+TGridCollectionItem* TGridCollection::AddItemIfNew(const std::string& Source, const std::string& Destination)
+{
+    return AddIfNew(Source, Destination);
+}
+
+TGridCollectionItem* TGridCollection::AddItemIfNew(std::string&& Source, std::string&& Destination)
+{
+    return AddIfNew(std::move(Source), std::move(Destination));
+}
+
+bool TGridCollection::HasDestination(const std::string& Destination) const
+{
+    return Listed(Destination, HashOf(Destination));
 }
 
 void TGridCollection::Exchange(int Index1, int Index2)
@@ -99,4 +155,70 @@ void TGridCollection::Notify(TCollectionItem* item, TCollectionNotification acti
     task->DetachWorkers();
     if (OnChange)
         OnChange(task, action);
+    if (task->FFiled)
+        Unfile(task);
+}
+
+size_t TGridCollection::HashOf(const std::string& destination)
+{
+    return std::hash<std::string_view>{}(destination);
+}
+
+bool TGridCollection::Listed(const std::string& destination, size_t hash) const
+{
+    if (FSlots.empty())
+        return false;
+    size_t mask = FSlots.size() - 1;
+    for (size_t i = hash & mask; FSlots[i].task; i = (i + 1) & mask)
+        if (FSlots[i].hash == hash && FSlots[i].task->Destination == destination)
+            return true;
+    return false;
+}
+
+void TGridCollection::File(TGridCollectionItem* task, size_t hash)
+{
+    if (size_t(FFiled + 1) * 2 > FSlots.size())
+        GrowIndex();
+    size_t mask = FSlots.size() - 1;
+    size_t i = hash & mask;
+    while (FSlots[i].task)
+        i = (i + 1) & mask;
+    FSlots[i] = {hash, task};
+    task->FDestinationHash = hash;
+    task->FFiled = true;
+    ++FFiled;
+}
+
+void TGridCollection::Unfile(TGridCollectionItem* task)
+{
+    size_t mask = FSlots.size() - 1;
+    size_t hole = task->FDestinationHash & mask;
+    while (FSlots[hole].task != task)
+        hole = (hole + 1) & mask;
+    // Shift back every later task of the run that may sit in the hole, so probes still find it.
+    for (size_t j = (hole + 1) & mask; FSlots[j].task; j = (j + 1) & mask) {
+        size_t home = FSlots[j].hash & mask;
+        if (((j - home) & mask) >= ((j - hole) & mask)) {
+            FSlots[hole] = FSlots[j];
+            hole = j;
+        }
+    }
+    FSlots[hole] = {0, nullptr};
+    task->FFiled = false;
+    --FFiled;
+}
+
+void TGridCollection::GrowIndex()
+{
+    std::vector<TSlot> old(FSlots.empty() ? 64 : FSlots.size() * 2, TSlot{0, nullptr});
+    old.swap(FSlots);
+    size_t mask = FSlots.size() - 1;
+    for (const TSlot& slot : old) {
+        if (!slot.task)
+            continue;
+        size_t i = slot.hash & mask;
+        while (FSlots[i].task)
+            i = (i + 1) & mask;
+        FSlots[i] = slot;
+    }
 }

@@ -1,6 +1,7 @@
 // The copy task record and the ordered task collection.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,7 +19,7 @@ class TJobGrid;
 // One copy task: one source file to one destination file path. Touched on the UI thread only.
 class TGridCollectionItem : public TCollectionItem {
 public:
-    TGridCollectionItem(TCollection* collection, const std::string& source, const std::string& destination);
+    TGridCollectionItem(TCollection* collection, std::string source, std::string destination);
     // A task that goes detaches from its workers, so no late report reaches freed memory.
     ~TGridCollectionItem() override;
 
@@ -57,6 +58,10 @@ public:
 private:
     friend class TShuttexThread;
     friend class TGridCollection;
+    TGridCollectionItem(TGridCollection* tasks, std::string source, std::string destination,
+                        size_t destinationHash);
+    // The rest of construction, once the task is in its list: status, index, announcement.
+    void Join(TGridCollection* tasks, size_t destinationHash);
     // Stops every worker that still reports here and takes the task away from them.
     void DetachWorkers();
 
@@ -68,6 +73,9 @@ private:
     // Workers that still report to this task: the one in FThread, and after Pause the old one
     // finishing its last block. Each leaves the list at its end, on the UI thread.
     std::vector<TShuttexThread*> FWorkers;
+    // Where the task is filed in its list's index of destinations.
+    size_t FDestinationHash = 0;
+    bool FFiled = false;
 };
 
 class TGridCollection : public TCollection {
@@ -83,7 +91,12 @@ public:
 
     TGridCollectionItem* GetItem(int Index) const;
     void SetItem(int Index, TGridCollectionItem* Value);
-    TGridCollectionItem* AddItem(const std::string& Source, const std::string& Destination);
+    TGridCollectionItem* AddItem(std::string Source, std::string Destination);
+    // Adds the task unless a listed task has this destination byte for byte (nullptr then).
+    TGridCollectionItem* AddItemIfNew(const std::string& Source, const std::string& Destination);
+    TGridCollectionItem* AddItemIfNew(std::string&& Source, std::string&& Destination);
+    // Whether a listed task has this destination, byte for byte.
+    bool HasDestination(const std::string& Destination) const;
     // Swaps two tasks; every other task keeps its place.
     void Exchange(int Index1, int Index2);
     TObject* GetOwner() const override { return FOwnerObject; }
@@ -92,7 +105,7 @@ public:
     TGridCollectionItem* operator[](int Index) const { return GetItem(Index); }
 
     // Called with every task that joins (once it is whole) or leaves the list (while it is
-    // still whole); the grid keeps its index of destinations with it.
+    // still whole).
     std::function<void(TGridCollectionItem*, TCollectionNotification)> OnChange;
 
 protected:
@@ -100,6 +113,22 @@ protected:
 
 private:
     friend class TGridCollectionItem;
+    // The index of destinations: open addressing with linear probing, at most half full. A
+    // slot keeps its task's hash, so growing and probing past other tasks reads no task.
+    struct TSlot {
+        size_t hash;
+        TGridCollectionItem* task;
+    };
+    static size_t HashOf(const std::string& destination);
+    bool Listed(const std::string& destination, size_t hash) const;
+    template <class String>
+    TGridCollectionItem* AddIfNew(String&& source, String&& destination);
+    void File(TGridCollectionItem* task, size_t hash);
+    void Unfile(TGridCollectionItem* task);
+    void GrowIndex();
+
     TJobGrid* FGrid = nullptr;
     TObject* FOwnerObject = nullptr;
+    std::vector<TSlot> FSlots;
+    int FFiled = 0;
 };

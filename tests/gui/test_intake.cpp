@@ -8,6 +8,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -59,7 +60,8 @@ std::string Lines(std::string text)
     return text;
 }
 
-void Click(TButton* button) { SendMessageA(button->Handle(), BM_CLICK, 0, 0); }
+// As the button does on BN_CLICKED (a synthesised mouse click grabs the X pointer for seconds).
+void Click(TButton* button) { button->Click(); }
 
 DialogAnswer MessageBoxAnswer(int button)
 {
@@ -98,12 +100,12 @@ LRESULT HandOver(const void* data, DWORD bytes)
     COPYDATASTRUCT record{0, bytes, const_cast<void*>(data)};
     HWND target = ShuttexForm->Handle();
     LRESULT result = -1;
-    bool done = false;
+    std::atomic<bool> done{false};
     std::thread sender([&] {
         result = SendMessageA(target, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
         done = true;
     });
-    PumpUntil([&] { return done; });
+    PumpUntil([&] { return done.load(); });
     sender.join();
     return result;
 }
@@ -262,20 +264,19 @@ TEST_F(Intake, EmptyFieldsAreRefusedAndTheDialogStaysOpen)
                           Case{DlgTaskFolder, DlgTaskFolder->EditSource, DlgTaskFolder->EditDestination,
                                DlgTaskFolder->OKBtn, WrongParametersRu, ShuttexForm->actAddFolder}}) {
         SCOPED_TRACE(c.dialog->Caption());
-        bool openAfterEmptySource = false, openAfterEmptyDestination = false;
-        DialogAnswerer errors({MessageBoxAnswer(IDOK), MessageBoxAnswer(IDOK)});
-        DuringModal run(c.dialog, {[&] {
-                                       c.source->SetText("");
-                                       c.destination->SetText(dir);
-                                       Click(c.ok);
-                                       openAfterEmptySource = c.dialog->Modal();
-                                   },
-                                   [&] {
-                                       c.source->SetText(dir);
-                                       c.destination->SetText("");
-                                       Click(c.ok);
-                                       openAfterEmptyDestination = c.dialog->Modal();
-                                   },
+        // Each refusal is answered by an answerer of its own: a shared one could find the first
+        // box again while it is still closing.
+        auto refused = [&](const std::string& source, const std::string& destination) {
+            c.source->SetText(source);
+            c.destination->SetText(destination);
+            DialogAnswerer error(MessageBoxAnswer(IDOK));
+            Click(c.ok);
+            EXPECT_TRUE(error.Answered());
+            EXPECT_EQ(error.Text(), c.message);
+            EXPECT_TRUE(c.dialog->Modal()); // still open
+        };
+        DuringModal run(c.dialog, {[&] { refused("", dir); },
+                                   [&] { refused(dir, ""); },
                                    [&] {
                                        EXPECT_EQ(c.source->Text(), dir); // nothing was reset
                                        c.source->SetText("   ");
@@ -284,11 +285,6 @@ TEST_F(Intake, EmptyFieldsAreRefusedAndTheDialogStaysOpen)
                                    }});
         c.command->Execute();
         ASSERT_TRUE(run.AllRan());
-        ASSERT_TRUE(errors.Answered());
-        EXPECT_EQ(errors.Text(0), c.message);
-        EXPECT_EQ(errors.Text(1), c.message);
-        EXPECT_TRUE(openAfterEmptySource);
-        EXPECT_TRUE(openAfterEmptyDestination);
         EXPECT_EQ(DefaultDirs[0], dir); // the blanks passed: the history was updated after OK
         ShuttexForm->JobGrid1->Items()->Clear();
     }
@@ -452,12 +448,19 @@ TEST_F(Intake, DroppedFilesGoIntoOnePickedFolder)
     }
 }
 
-TEST_F(Intake, FolderPickerIsTheShellsBrowserAndCancelGivesNothing)
+TEST_F(Intake, FolderPickerIsTheShellsBrowserRootedAtTheDesktop)
 {
     DialogAnswerer cancel(MessageBoxAnswer(IDCANCEL));
     EXPECT_EQ(BrowseForFolder(ShuttexForm->Handle()), "");
     ASSERT_TRUE(cancel.Answered());
     EXPECT_NE(cancel.Text().find("Select folder"), std::string::npos) << cancel.Text();
+
+    // With no initial selection the root is chosen: the desktop, as its file-system folder.
+    char desktop[MAX_PATH] = "";
+    ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop), S_OK);
+    DialogAnswerer ok(MessageBoxAnswer(IDOK));
+    EXPECT_EQ(BrowseForFolder(ShuttexForm->Handle(), 5024), desktop);
+    ASSERT_TRUE(ok.Answered());
 }
 
 // The tree of the folder task tests: hidden and system files, two levels, an empty folder.
@@ -511,7 +514,6 @@ TEST_F(Intake, FolderTaskQueuesEveryFileOfTheTreeAndASecondRunNothingNew)
     Tasks listed = Listed();
 
     auto history = DefaultDirs;
-    DlgTaskFolder->EditRename->SetText("");
     {
         DuringModal again(DlgTaskFolder, {[&] {
                                              // The new name and the check box kept their state.
