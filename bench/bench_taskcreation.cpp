@@ -1,5 +1,6 @@
 // The pieces of a batch load of 100,000 tasks, each timed alone (best of several rounds), to
-// show where a load spends its time: the heap, the task, the destination index, the grid.
+// show where a load spends its time: the heap, the task, the destination index, the grid with
+// and without a window.
 #include <windows.h>
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -72,6 +72,16 @@ void MeasureGrid(const char* title, TJobGrid& grid, const std::vector<std::pair<
     std::printf("-- %s\n", title);
     Print("AddTask into an empty list", Best([&] { Fill(grid, paths); }, [&] { Clear(grid); }));
     Print("pause and clear a full list", Best([&] { Clear(grid); }, [&] { Fill(grid, paths); }));
+    Print("AddTask into an empty list inside BeginUpdate", Best([&] {
+              TJobGridUpdate update(grid);
+              Fill(grid, paths);
+          }, [&] { Clear(grid); }));
+    Print("SetRowCount and Invalidate once per task", Best([&] {
+              for (int i = 0; i < Tasks; ++i) {
+                  grid.SetRowCount(i + 2);
+                  grid.Invalidate();
+              }
+          }));
     Print("ReadBatchFile over a full list", Best([&] { ReadBatchFile(grid, batch); }));
     Print("WriteBatchFile", Best([&] { WriteBatchFile(*grid.Items(), batch); }));
 }
@@ -117,20 +127,6 @@ int main()
           }, [&] { copies.clear(); }));
     copies.clear();
 
-    std::printf("-- the destination index alone\n");
-    std::unordered_map<std::string, int> index;
-    Print("unordered_map insert", Best([&] {
-              for (const auto& p : paths)
-                  ++index[p.second];
-          }, [&] { index.clear(); }));
-    Print("unordered_map find and erase", Best([&] {
-              for (const auto& p : paths)
-                  index.erase(index.find(p.second));
-          }, [&] {
-              for (const auto& p : paths)
-                  ++index[p.second];
-          }));
-
     std::printf("-- tasks in a collection without a grid\n");
     TGridCollection bare;
     Print("AddItem", Best([&] {
@@ -141,6 +137,19 @@ int main()
               for (const auto& [source, destination] : paths)
                   bare.AddItem(source, destination);
           }));
+    for (const auto& [source, destination] : paths)
+        bare.AddItem(source, destination);
+    int found = 0;
+    Print("HasDestination of every listed destination", Best([&] {
+              for (const auto& p : paths)
+                  found += bare.HasDestination(p.second);
+          }));
+    Print("HasDestination of as many unlisted ones", Best([&] {
+              for (const auto& p : paths)
+                  found += bare.HasDestination(p.first);
+          }));
+    if (found != Rounds * Tasks)
+        std::printf("the index lost a task\n");
     bare.Clear();
 
     {

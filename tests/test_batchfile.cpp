@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -156,4 +158,55 @@ TEST_F(BatchFile, WriterMakesMissingFoldersAndReplacesOnlyAfterACompleteWrite)
     WriteBatchFile(*grid->Items(), deep);
     EXPECT_EQ(ReadFileBytes(deep), "a\r\nX\r\n2\r\nb\r\nY\r\n3\r\n");
     EXPECT_FALSE(FileExists(deep + ".tmp"));
+}
+
+TEST_F(BatchFile, LongListRoundTripsAcrossTheWriteBuffer)
+{
+    std::vector<Task> tasks;
+    for (int i = 0; i < 1500; ++i)
+        tasks.emplace_back(std::string(i % 700, 's') + std::to_string(i), "D" + std::string(i % 13, 'd') + std::to_string(i),
+                           i % 5 == stStarted ? stPaused : i % 5);
+    tasks.emplace_back(std::string(300000, 'L'), "long", stError); // longer than any write buffer
+    tasks.emplace_back("", "", stCompleted);
+    Fill(tasks);
+    std::string expected;
+    for (const auto& [source, destination, status] : tasks)
+        expected += source + "\r\n" + destination + "\r\n" + std::to_string(status) + "\r\n";
+
+    WriteBatchFile(*grid->Items(), dir / "long.shx");
+    const std::string written = ReadFileBytes(dir / "long.shx");
+    ASSERT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected);
+    ReadBatchFile(*grid, dir / "long.shx");
+    EXPECT_TRUE(TasksOf(*grid) == tasks);
+}
+
+TEST_F(BatchFile, LoadLeavesOneRowPerTaskPlusTheTitleRow)
+{
+    Fill({{"a", "A", stPaused}, {"b", "B", stPaused}, {"c", "C", stPaused}});
+    ASSERT_EQ(grid->RowCount(), 4);
+    struct Case { const char* what; std::string text; int tasks; bool fails; };
+    for (const Case& c : {Case{"two of three groups taken", "a\r\nX\r\n2\r\nb\r\nX\r\n3\r\nc\r\nY\r\n4\r\n", 2, false},
+                          Case{"empty file", "", 0, false},
+                          Case{"stopped by a word after one group", "a\r\nX\r\n2\r\nb\r\nY\r\nthree\r\n", 1, true}}) {
+        WriteFileBytes(dir / "rows.shx", c.text);
+        if (c.fails)
+            EXPECT_THROW(ReadBatchFile(*grid, dir / "rows.shx"), EInOutError) << c.what;
+        else
+            ReadBatchFile(*grid, dir / "rows.shx");
+        EXPECT_EQ(grid->Items()->Count(), c.tasks) << c.what;
+        EXPECT_EQ(grid->RowCount(), std::max(2, c.tasks + 1)) << c.what;
+    }
+    // The grid is not left updating: the next task gets its row at once.
+    grid->AddTask("z", "Z");
+    EXPECT_EQ(grid->RowCount(), 3);
+
+    // Inside an outer update the rows follow only when it ends.
+    WriteFileBytes(dir / "rows.shx", "a\r\nX\r\n2\r\nb\r\nY\r\n3\r\nc\r\nZ\r\n0\r\n");
+    {
+        TJobGridUpdate outer(*grid);
+        ReadBatchFile(*grid, dir / "rows.shx");
+        EXPECT_EQ(grid->RowCount(), 3);
+    }
+    EXPECT_EQ(grid->RowCount(), 4);
 }

@@ -186,4 +186,37 @@ TEST_F(GridCollectionTest, OnChangeSeesWholeTasksJoinAndLeave)
     EXPECT_EQ(seen, (std::vector<std::string>{"+d1", "+d2", "+d3", "-d2", "-d3", "-d1"}));
 }
 
+TEST_F(GridCollectionTest, DestinationIndexFollowsEveryTaskThatJoinsOrLeaves)
+{
+    const int n = 1000; // enough for the index to grow and for runs of colliding slots
+    for (int i = 0; i < n; ++i)
+        Tasks.AddItem("s", "D" + std::to_string(i));
+    for (int i = n - 1; i >= 0; i -= 3)
+        Tasks.Delete(i);
+    auto wrong = [&](auto listed) {
+        std::string bad;
+        for (int i = 0; i < n; ++i)
+            if (Tasks.HasDestination("D" + std::to_string(i)) != listed(i))
+                bad += " D" + std::to_string(i);
+        return bad;
+    };
+    EXPECT_EQ(wrong([](int i) { return i % 3 != 0; }), "");
+    EXPECT_EQ(Tasks.AddItemIfNew("t", "D1"), nullptr);
+    EXPECT_NE(Tasks.AddItemIfNew("t", "D3"), nullptr);
+
+    // A task given another destination is found under the new one only.
+    TGridCollectionItem moved(nullptr, "s", "moved");
+    Tasks.SetItem(0, &moved);
+    EXPECT_TRUE(Tasks.HasDestination("moved"));
+    EXPECT_FALSE(Tasks.HasDestination("D1"));
+    // A task deleted without Delete leaves the index as well.
+    delete Tasks[0];
+    EXPECT_FALSE(Tasks.HasDestination("moved"));
+
+    Tasks.Clear();
+    EXPECT_EQ(wrong([](int) { return false; }), "");
+    EXPECT_NE(Tasks.AddItemIfNew("s", "D5"), nullptr);
+    EXPECT_EQ(Tasks.AddItemIfNew("t", "D5"), nullptr);
+}
+
 } // namespace

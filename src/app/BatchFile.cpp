@@ -3,6 +3,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <utility>
 
 #include "app/PathTerms.h"
 #include "classlib/FileUtils.h"
@@ -33,23 +38,72 @@ private:
     throw EInOutError(what + " " + fileName + ": " + SysErrorMessage(error), error);
 }
 
-std::string BatchText(const TGridCollection& items)
+// Writes the text through a buffer small enough to stay in the cache: building the whole text
+// first would fault in a fresh block as large as the file.
+class TBatchWriter {
+public:
+    TBatchWriter(HANDLE file, const std::string& fileName)
+        : FFile(file), FFileName(fileName), FBuffer(std::make_unique_for_overwrite<char[]>(BufferSize))
+    {
+    }
+
+    void Append(const char* data, size_t size)
+    {
+        if (size > BufferSize - FUsed) {
+            Flush();
+            if (size > BufferSize) {
+                Write(data, size);
+                return;
+            }
+        }
+        std::memcpy(FBuffer.get() + FUsed, data, size);
+        FUsed += size;
+    }
+    void Append(const std::string& text) { Append(text.data(), text.size()); }
+
+    void Flush()
+    {
+        Write(FBuffer.get(), FUsed);
+        FUsed = 0;
+    }
+
+private:
+    static constexpr size_t BufferSize = 256 * 1024;
+
+    void Write(const char* data, size_t size)
+    {
+        size_t done = 0;
+        while (done < size) {
+            DWORD chunk = static_cast<DWORD>(std::min<size_t>(size - done, 1 << 20));
+            DWORD written = 0;
+            BOOL ok = WriteFile(FFile, data + done, chunk, &written, nullptr);
+            if (!ok || written != chunk)
+                RaiseFileError("Cannot write", FFileName, ok ? ERROR_DISK_FULL : GetLastError());
+            done += written;
+        }
+    }
+
+    HANDLE FFile;
+    const std::string& FFileName;
+    std::unique_ptr<char[]> FBuffer;
+    size_t FUsed = 0;
+};
+
+void WriteBatchText(const TGridCollection& items, TBatchWriter& writer)
 {
-    size_t length = 0;
-    for (int i = 0; i < items.Count(); ++i)
-        length += items.GetItem(i)->Source.size() + items.GetItem(i)->Destination.size() + 9;
-    std::string text;
-    text.reserve(length);
     for (int i = 0; i < items.Count(); ++i) {
         const TGridCollectionItem* task = items.GetItem(i);
-        text += task->Source;
-        text += "\r\n";
-        text += task->Destination;
-        text += "\r\n";
-        text += IntToStr(static_cast<unsigned>(task->Status));
-        text += "\r\n";
+        writer.Append(task->Source);
+        writer.Append("\r\n", 2);
+        writer.Append(task->Destination);
+        writer.Append("\r\n", 2);
+        char number[8];
+        char* end = std::to_chars(number, number + sizeof number - 2, unsigned(task->Status)).ptr;
+        *end++ = '\r';
+        *end++ = '\n';
+        writer.Append(number, end - number);
     }
-    return text;
+    writer.Flush();
 }
 
 std::string ReadWholeFile(const std::string& fileName)
@@ -85,14 +139,14 @@ public:
 
     bool AtEnd() const { return FPos >= FText.size(); }
 
-    // The line without its break (CR LF or LF) into line, whose buffer is reused; at the end,
-    // an empty line.
-    void Line(std::string& line)
+    // The line without its break (CR LF or LF); at the end, an empty line.
+    std::string Line()
     {
         size_t end = LineEnd();
         size_t stop = end > FPos && FText[end - 1] == '\r' ? end - 1 : end;
-        line.assign(FText, FPos, stop - FPos);
+        std::string line(FText.data() + FPos, stop - FPos);
         FPos = end < FText.size() ? end + 1 : end;
+        return line;
     }
 
     // Skips blanks, tabs and line breaks, reads one word as an integer (0 at the end of the
@@ -113,10 +167,24 @@ public:
     }
 
 private:
+    // The next LF from the position on, or the end of the text. Four bytes a step: the
+    // runtime's memchr under Wine goes byte by byte, and the paths are long.
     size_t LineEnd() const
     {
-        size_t lf = FText.find('\n', FPos);
-        return lf == std::string::npos ? FText.size() : lf;
+        const char* text = FText.data();
+        size_t size = FText.size();
+        size_t pos = FPos;
+        for (; pos + 4 <= size; pos += 4) {
+            uint32_t word;
+            std::memcpy(&word, text + pos, 4);
+            uint32_t x = word ^ 0x0A0A0A0Au; // a zero byte where the LF is
+            if ((x - 0x01010101u) & ~x & 0x80808080u)
+                break;
+        }
+        for (; pos < size; ++pos)
+            if (text[pos] == '\n')
+                return pos;
+        return size;
     }
 
     static bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -140,22 +208,14 @@ void WriteBatchFile(const TGridCollection& items, const std::string& fileName)
     if (!folder.empty())
         ForceDirectories(folder);
 
-    std::string text = BatchText(items);
     std::string tempName = fileName + ".tmp";
     TFileHandle file(CreateFileA(tempName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         RaiseFileError("Cannot create", tempName, GetLastError());
     TTempFileGuard guard(tempName);
-    size_t done = 0;
-    while (done < text.size()) {
-        DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size() - done, 1 << 20));
-        DWORD written = 0;
-        BOOL ok = WriteFile(file.Get(), text.data() + done, chunk, &written, nullptr);
-        if (!ok || written != chunk)
-            RaiseFileError("Cannot write", tempName, ok ? ERROR_DISK_FULL : GetLastError());
-        done += written;
-    }
+    TBatchWriter writer(file.Get(), tempName);
+    WriteBatchText(items, writer);
     // On disk before it takes the batch file's place, so a crash cannot leave a cut file.
     if (!FlushFileBuffers(file.Get()))
         RaiseFileError("Cannot write", tempName, GetLastError());
@@ -171,18 +231,19 @@ void ReadBatchFile(TJobGrid& grid, const std::string& fileName)
     std::string text = ReadWholeFile(fileName);
 
     TGridCollection& items = *grid.Items();
+    // One row count and one repaint for the whole load, also when a bad number stops it.
+    TJobGridUpdate update(grid);
     for (int i = 0; i < items.Count(); ++i)
         items.GetItem(i)->Pause();
     items.Clear();
 
     TBatchReader reader(text, fileName);
-    std::string source, destination;
     while (!reader.AtEnd()) {
-        reader.Line(source);
-        reader.Line(destination);
+        std::string source = reader.Line();
+        std::string destination = reader.Line();
         int number = reader.Number();
         int before = items.Count();
-        grid.AddTask(source, destination);
+        grid.AddTask(std::move(source), std::move(destination));
         if (items.Count() == before + 1)
             items.GetItem(before)->Status = static_cast<tStatus>(BatchStatusFromNumber(number));
     }

@@ -15,9 +15,10 @@ void WriteBatchFile(const TGridCollection& items, const std::string& fileName);
 
 // Replaces the grid's tasks with the file's: every task is paused and the list emptied, then
 // each group goes through AddTask and, when it was taken, sets the task's status (started is
-// read as waiting). Raises EInOutError naming the file when it cannot be read, with nothing
-// changed, or on a number that is not an integer, with the tasks of the groups before it
-// kept; the caller then treats the batch as unnamed so that a save cannot cut the file.
+// read as waiting); the grid's rows and repaint follow once, at the end. Raises EInOutError
+// naming the file when it cannot be read, with nothing changed, or on a number that is not an
+// integer, with the tasks of the groups before it kept; the caller then treats the batch as
+// unnamed so that a save cannot cut the file.
 void ReadBatchFile(TJobGrid& grid, const std::string& fileName);
 
 // The status a batch file's number gives: its low 8 bits, 1 (started) as 0 (waiting).

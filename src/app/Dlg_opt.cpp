@@ -24,28 +24,24 @@ TDlgNewTask::TDlgNewTask(TComponent* AOwner) : TForm(AOwner, "TDlgNewTask")
 
     // Created in the order of the layout's declarations; among the controls that take the focus
     // this is also the tab order.
-    auto place = [this](auto* control, int left, int top, int width, int height) {
-        control->SetParent(this);
-        control->SetBounds(left, top, width, height);
-        return control;
-    };
-    OKBtn = place(MakeOwned<TButton>(this), 104, 88, 75, 25);
+    OKBtn = PlaceControl<TButton>(this, this, 104, 88, 75, 25);
     OKBtn->SetCaption("OK");
     OKBtn->SetDefault(true);
     OKBtn->OnClick = [this](TObject* Sender) { OKBtnClick(Sender); };
-    CancelBtn = place(MakeOwned<TButton>(this), 184, 88, 75, 25);
+    CancelBtn = PlaceControl<TButton>(this, this, 184, 88, 75, 25);
     CancelBtn->SetCaption("Cancel");
     CancelBtn->Cancel = true;
     CancelBtn->ModalResult = mrCancel;
-    Label3 = place(MakeOwned<TLabel>(this), 8, 64, 0, 0);
+    Label3 = PlaceControl<TLabel>(this, this, 8, 64, 0, 0);
     Label3->SetCaption("Rename to");
-    EditRename = place(MakeOwned<TEdit>(this), 72, 60, 273, 21);
-    Label2 = place(MakeOwned<TLabel>(this), 8, 36, 0, 0);
+    EditRename = PlaceControl<TEdit>(this, this, 72, 60, 273, 21);
+    Label2 = PlaceControl<TLabel>(this, this, 8, 36, 0, 0);
     Label2->SetCaption("To Folder");
     EditSource = MakeOwned<TEdit>(this);
-    EditSource->OEMConvert = true;
-    place(EditSource, 72, 4, 241, 21);
-    Label1 = place(MakeOwned<TLabel>(this), 8, 8, 0, 0);
+    EditSource->OEMConvert = true; // a window style: set before the window is made
+    EditSource->SetParent(this);
+    EditSource->SetBounds(72, 4, 241, 21);
+    Label1 = PlaceControl<TLabel>(this, this, 8, 8, 0, 0);
     Label1->SetCaption("Copy File");
 
     OpenDialog1 = MakeOwned<TOpenDialog>(this);
@@ -53,11 +49,11 @@ TDlgNewTask::TDlgNewTask(TComponent* AOwner) : TForm(AOwner, "TDlgNewTask")
     OpenDialog1->Filter = "All files|*.*";
     OpenDialog1->DefaultExt = "*.*";
 
-    EditDestination = place(MakeOwned<TComboBox>(this), 72, 32, 241, 21);
-    Button1 = place(MakeOwned<TButton>(this), 322, 32, 20, 20);
+    EditDestination = PlaceControl<TComboBox>(this, this, 72, 32, 241, 21);
+    Button1 = PlaceControl<TButton>(this, this, 322, 32, 20, 20);
     Button1->SetCaption("...");
     Button1->OnClick = [this](TObject* Sender) { Button1Click(Sender); };
-    Button2 = place(MakeOwned<TButton>(this), 322, 4, 20, 21);
+    Button2 = PlaceControl<TButton>(this, this, 322, 4, 20, 21);
     Button2->SetCaption("...");
     Button2->OnClick = [this](TObject* Sender) { Button2Click(Sender); };
 }

@@ -3,18 +3,9 @@
 TDlgEraseTask* DlgEraseTask = nullptr;
 
 namespace {
-template <class T>
-T* Place(TWinControl* parent, TComponent* owner, int left, int top, int width, int height)
-{
-    T* control = MakeOwned<T>(owner);
-    control->SetParent(parent);
-    control->SetBounds(left, top, width, height);
-    return control;
-}
-
 TCheckBox* CheckedBox(TWinControl* parent, TComponent* owner, int top, const char* caption)
 {
-    TCheckBox* box = Place<TCheckBox>(parent, owner, 24, top, 153, 17);
+    TCheckBox* box = PlaceControl<TCheckBox>(parent, owner, 24, top, 153, 17);
     box->SetCaption(caption);
     box->SetChecked(true);
     return box;
@@ -30,21 +21,21 @@ TDlgEraseTask::TDlgEraseTask(TComponent* AOwner) : TForm(AOwner, "TDlgEraseTask"
     SetClientSize(221, 150);
 
     // Made in tab order: the buttons first, then the group box with its controls.
-    OKBtn = Place<TButton>(this, this, 31, 115, 75, 25);
+    OKBtn = PlaceControl<TButton>(this, this, 31, 115, 75, 25);
     OKBtn->SetCaption("OK");
     OKBtn->SetDefault(true);
     OKBtn->ModalResult = mrOk;
-    CancelBtn = Place<TButton>(this, this, 111, 115, 75, 25);
+    CancelBtn = PlaceControl<TButton>(this, this, 111, 115, 75, 25);
     CancelBtn->SetCaption("Cancel");
     CancelBtn->Cancel = true;
     CancelBtn->ModalResult = mrCancel;
 
-    GroupBox1 = Place<TGroupBox>(this, this, 8, 8, 201, 97);
+    GroupBox1 = PlaceControl<TGroupBox>(this, this, 8, 8, 201, 97);
     GroupBox1->SetCaption("This task is not completed!");
-    LabelFileName = Place<TEdit>(GroupBox1, this, 8, 16, 177, 21);
+    LabelFileName = PlaceControl<TEdit>(GroupBox1, this, 8, 16, 177, 21);
     LabelFileName->SetReadOnly(true);
     LabelFileName->SetColor(clBtnFace);
-    Label2 = Place<TLabel>(GroupBox1, this, 8, 40, 34, 13);
+    Label2 = PlaceControl<TLabel>(GroupBox1, this, 8, 40, 34, 13);
     Label2->SetFont(TControlFont{"MS Sans Serif", 11});
     Label2->SetCaption("Delete:");
     CheckTask = CheckedBox(GroupBox1, this, 54, "Task");

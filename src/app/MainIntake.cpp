@@ -212,6 +212,8 @@ void TShuttexForm::actAddFolderExecute(TObject* Sender)
     // A walk cut short by the end of the program queues nothing.
     if (Application->Terminated())
         return;
+    // One row count and one repaint for the whole tree; no message is served in this loop.
+    TJobGridUpdate update(*JobGrid1);
     for (const std::string& entry : entries) {
         bool fileEntry = !FileNamePart(entry).empty();
         if (fileEntry) {

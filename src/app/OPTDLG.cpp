@@ -5,32 +5,23 @@
 TDlgShuttexOptions* DlgShuttexOptions = nullptr;
 
 namespace {
-template <class T>
-T* Place(TWinControl* parent, TComponent* owner, int left, int top, int width, int height)
-{
-    T* control = MakeOwned<T>(owner);
-    control->SetParent(parent);
-    control->SetBounds(left, top, width, height);
-    return control;
-}
-
 TLabel* AddLabel(TWinControl* parent, TComponent* owner, int left, int top, const char* caption)
 {
-    TLabel* label = Place<TLabel>(parent, owner, left, top, 0, 13);
+    TLabel* label = PlaceControl<TLabel>(parent, owner, left, top, 0, 13);
     label->SetCaption(caption);
     return label;
 }
 
 TCheckBox* AddCheckBox(TWinControl* parent, TComponent* owner, int left, int top, int width, const char* caption)
 {
-    TCheckBox* box = Place<TCheckBox>(parent, owner, left, top, width, 17);
+    TCheckBox* box = PlaceControl<TCheckBox>(parent, owner, left, top, width, 17);
     box->SetCaption(caption);
     return box;
 }
 
 TGroupBox* AddGroupBox(TTabSheet* sheet, TComponent* owner, TAlign align, int height, const char* caption)
 {
-    TGroupBox* box = Place<TGroupBox>(sheet, owner, 0, 0, 0, height);
+    TGroupBox* box = PlaceControl<TGroupBox>(sheet, owner, 0, 0, 0, height);
     box->SetAlign(align);
     box->SetCaption(caption);
     return box;
@@ -54,15 +45,15 @@ TDlgShuttexOptions::TDlgShuttexOptions(TComponent* AOwner) : TForm(AOwner, "TDlg
     SetClientSize(292, 240);
 
     // Panel1 comes first in tab order; alignment gives Panel2 the bottom whatever the order.
-    Panel1 = Place<TPanel>(this, this, 0, 0, 292, 206);
+    Panel1 = PlaceControl<TPanel>(this, this, 0, 0, 292, 206);
     Panel1->BevelOuter = bvNone;
     Panel1->BorderWidth = 5;
     Panel1->SetAlign(alClient);
-    Panel2 = Place<TPanel>(this, this, 0, 206, 292, 34);
+    Panel2 = PlaceControl<TPanel>(this, this, 0, 206, 292, 34);
     Panel2->BevelOuter = bvNone;
     Panel2->SetAlign(alBottom);
 
-    PageControl1 = Place<TPageControl>(Panel1, this, 5, 5, 282, 196);
+    PageControl1 = PlaceControl<TPageControl>(Panel1, this, 5, 5, 282, 196);
     PageControl1->SetAlign(alClient);
     TabSheet1 = AddPage(PageControl1, this, "General");
     TabSheet2 = AddPage(PageControl1, this, "Task");
@@ -78,16 +69,16 @@ TDlgShuttexOptions::TDlgShuttexOptions(TComponent* AOwner) : TForm(AOwner, "TDlg
     CheckAutoErase = AddCheckBox(GroupBox2, this, 8, 40, 249, "Auto-delete after complete");
     // Narrower than its place (193) by the 4 pixels that would cover the edit's border.
     chkAutosave = AddCheckBox(GroupBox2, this, 8, 64, 189, "Autosave batch");
-    edAutoSave = Place<TEdit>(GroupBox2, this, 197, 64, 25, 21);
+    edAutoSave = PlaceControl<TEdit>(GroupBox2, this, 197, 64, 25, 21);
     UpDown1 = AddUpDown(GroupBox2, edAutoSave, 1, 60);
     Label5 = AddLabel(GroupBox2, this, 241, 67, "min.");
     GroupBox1 = AddGroupBox(TabSheet2, this, alBottom, 73, "Destination folder");
     chkLastUsed = AddCheckBox(GroupBox1, this, 8, 24, 249, "Last used folder");
 
     GroupBox4 = AddGroupBox(TabSheet3, this, alTop, 89, "Queueing");
-    edCountTask = Place<TEdit>(GroupBox4, this, 192, 16, 32, 21);
+    edCountTask = PlaceControl<TEdit>(GroupBox4, this, 192, 16, 32, 21);
     UpDown2 = AddUpDown(GroupBox4, edCountTask, 1, 16);
-    edCountRepeat = Place<TEdit>(GroupBox4, this, 192, 41, 33, 21);
+    edCountRepeat = PlaceControl<TEdit>(GroupBox4, this, 192, 41, 33, 21);
     UpDown3 = AddUpDown(GroupBox4, edCountRepeat, 0, 999);
     Label1 = AddLabel(GroupBox4, this, 8, 20, "Maximum number of active download");
     Label2 = AddLabel(GroupBox4, this, 8, 45, "Retries after error");
@@ -96,9 +87,9 @@ TDlgShuttexOptions::TDlgShuttexOptions(TComponent* AOwner) : TForm(AOwner, "TDlg
     note.Color = clMaroon;
     Label3->SetFont(note);
     GroupBox5 = AddGroupBox(TabSheet3, this, alClient, 0, "Parameters");
-    edTimeOut = Place<TEdit>(GroupBox5, this, 192, 12, 33, 21);
+    edTimeOut = PlaceControl<TEdit>(GroupBox5, this, 192, 12, 33, 21);
     UpDown4 = AddUpDown(GroupBox5, edTimeOut, 1, 1000);
-    Edit1 = Place<TEdit>(GroupBox5, this, 192, 44, 33, 21);
+    Edit1 = PlaceControl<TEdit>(GroupBox5, this, 192, 44, 33, 21);
     UpDown5 = AddUpDown(GroupBox5, Edit1, 1, 1000);
     l1 = AddLabel(GroupBox5, this, 8, 20, "Pause after error");
     Label4 = AddLabel(GroupBox5, this, 248, 20, "sec");
@@ -107,11 +98,11 @@ TDlgShuttexOptions::TDlgShuttexOptions(TComponent* AOwner) : TForm(AOwner, "TDlg
 
     PageControl1->SetActivePage(TabSheet3);
 
-    OKBtn = Place<TButton>(Panel2, this, 132, 2, 75, 25);
+    OKBtn = PlaceControl<TButton>(Panel2, this, 132, 2, 75, 25);
     OKBtn->SetCaption("OK");
     OKBtn->SetDefault(true);
     OKBtn->ModalResult = mrOk;
-    CancelBtn = Place<TButton>(Panel2, this, 212, 2, 75, 25);
+    CancelBtn = PlaceControl<TButton>(Panel2, this, 212, 2, 75, 25);
     CancelBtn->SetCaption("Cancel");
     CancelBtn->Cancel = true;
     CancelBtn->ModalResult = mrCancel;

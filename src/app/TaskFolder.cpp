@@ -25,40 +25,35 @@ TDlgTaskFolder::TDlgTaskFolder(TComponent* AOwner) : TForm(AOwner, "TDlgTaskFold
     SetClientSize(355, 155);
 
     // Created in the order of the layout's declarations, which is also the tab order.
-    auto place = [this](auto* control, int left, int top, int width, int height) {
-        control->SetParent(this);
-        control->SetBounds(left, top, width, height);
-        return control;
-    };
-    Label1 = place(MakeOwned<TLabel>(this), 8, 8, 0, 0);
+    Label1 = PlaceControl<TLabel>(this, this, 8, 8, 0, 0);
     Label1->SetCaption("Copy folder");
-    EditSource = place(MakeOwned<TEdit>(this), 72, 4, 241, 21);
-    Button2 = place(MakeOwned<TButton>(this), 322, 4, 20, 20);
+    EditSource = PlaceControl<TEdit>(this, this, 72, 4, 241, 21);
+    Button2 = PlaceControl<TButton>(this, this, 322, 4, 20, 20);
     Button2->SetCaption("...");
     Button2->OnClick = [this](TObject* Sender) { Button2Click(Sender); };
-    Label2 = place(MakeOwned<TLabel>(this), 8, 36, 0, 0);
+    Label2 = PlaceControl<TLabel>(this, this, 8, 36, 0, 0);
     Label2->SetCaption("To folder");
-    Button1 = place(MakeOwned<TButton>(this), 322, 32, 20, 20);
+    Button1 = PlaceControl<TButton>(this, this, 322, 32, 20, 20);
     Button1->SetCaption("...");
     Button1->OnClick = [this](TObject* Sender) { Button1Click(Sender); };
-    Label3 = place(MakeOwned<TLabel>(this), 8, 64, 0, 0);
+    Label3 = PlaceControl<TLabel>(this, this, 8, 64, 0, 0);
     Label3->SetCaption("Rename");
-    EditRename = place(MakeOwned<TEdit>(this), 8, 84, 153, 21);
-    OKBtn = place(MakeOwned<TButton>(this), 104, 120, 75, 25);
+    EditRename = PlaceControl<TEdit>(this, this, 8, 84, 153, 21);
+    OKBtn = PlaceControl<TButton>(this, this, 104, 120, 75, 25);
     OKBtn->SetCaption("OK");
     OKBtn->SetDefault(true);
     OKBtn->OnClick = [this](TObject* Sender) { OKBtnClick(Sender); };
-    CancelBtn = place(MakeOwned<TButton>(this), 184, 120, 75, 25);
+    CancelBtn = PlaceControl<TButton>(this, this, 184, 120, 75, 25);
     CancelBtn->SetCaption("Cancel");
     CancelBtn->Cancel = true;
     CancelBtn->ModalResult = mrCancel;
-    EditDestination = place(MakeOwned<TComboBox>(this), 72, 32, 241, 21);
-    chkOne2One = place(MakeOwned<TCheckBox>(this), 176, 88, 169, 17);
+    EditDestination = PlaceControl<TComboBox>(this, this, 72, 32, 241, 21);
+    chkOne2One = PlaceControl<TCheckBox>(this, this, 176, 88, 169, 17);
     chkOne2One->SetCaption("One file - one task");
     chkOne2One->SetChecked(true);
     chkOne2One->SetEnabled(false);
     chkOne2One->SetHint(One2OneHint);
-    chkCopyEmptyDir = place(MakeOwned<TCheckBox>(this), 176, 64, 169, 17);
+    chkCopyEmptyDir = PlaceControl<TCheckBox>(this, this, 176, 64, 169, 17);
     chkCopyEmptyDir->SetCaption("Copy empty folders");
     chkCopyEmptyDir->SetChecked(true);
 }

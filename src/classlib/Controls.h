@@ -120,3 +120,13 @@ private:
     mutable std::string FText;
     bool FRealigning = false;
 };
+
+// Creates a control for its owner and puts it into parent at the given client position.
+template <class T>
+T* PlaceControl(TWinControl* parent, TComponent* owner, int left, int top, int width, int height)
+{
+    T* control = MakeOwned<T>(owner);
+    control->SetParent(parent);
+    control->SetBounds(left, top, width, height);
+    return control;
+}

@@ -8,32 +8,23 @@
 TDiskDlg* DiskDlg = nullptr;
 
 namespace {
-template <class T>
-T* Place(TWinControl* parent, TComponent* owner, int left, int top, int width, int height)
-{
-    T* control = MakeOwned<T>(owner);
-    control->SetParent(parent);
-    control->SetBounds(left, top, width, height);
-    return control;
-}
-
 TLabel* CaptionLabel(TWinControl* parent, TComponent* owner, int top, const char* caption)
 {
-    TLabel* label = Place<TLabel>(parent, owner, 104, top, 0, 13);
+    TLabel* label = PlaceControl<TLabel>(parent, owner, 104, top, 0, 13);
     label->SetCaption(caption);
     return label;
 }
 
 TLabel* ValueLabel(TWinControl* parent, TComponent* owner, int top)
 {
-    TLabel* label = Place<TLabel>(parent, owner, 180, top, 126, 13);
+    TLabel* label = PlaceControl<TLabel>(parent, owner, 180, top, 126, 13);
     label->SetAutoSize(false);
     return label;
 }
 
 TBevel* TopLine(TWinControl* parent, TComponent* owner, int top)
 {
-    TBevel* bevel = Place<TBevel>(parent, owner, 104, top, 201, 9);
+    TBevel* bevel = PlaceControl<TBevel>(parent, owner, 104, top, 201, 9);
     bevel->Shape = bsTopLine;
     return bevel;
 }
@@ -65,15 +56,15 @@ TDiskDlg::TDiskDlg(TComponent* AOwner) : TForm(AOwner, "TDiskDlg")
         ImageList1->AddIconResource(name);
 
     // Panel2 is aligned first so that Panel1 fills what is left above it.
-    Panel2 = Place<TPanel>(this, this, 0, 176, 336, 43);
+    Panel2 = PlaceControl<TPanel>(this, this, 0, 176, 336, 43);
     Panel2->BevelOuter = bvNone;
     Panel2->SetAlign(alBottom);
-    Panel1 = Place<TPanel>(this, this, 0, 0, 336, 176);
+    Panel1 = PlaceControl<TPanel>(this, this, 0, 0, 336, 176);
     Panel1->BevelOuter = bvNone;
     Panel1->SetAlign(alClient);
     Panel1->SetTabOrder(0);
 
-    ListDisk = Place<TListView>(Panel1, this, 0, 0, 89, 176);
+    ListDisk = PlaceControl<TListView>(Panel1, this, 0, 0, 89, 176);
     ListDisk->SetAlign(alLeft);
     ListDisk->ViewStyle = vsIcon;
     ListDisk->AutoArrange = true;
@@ -105,11 +96,11 @@ TDiskDlg::TDiskDlg(TComponent* AOwner) : TForm(AOwner, "TDiskDlg")
     Bevel3 = TopLine(Panel1, this, 83);
     Bevel2 = TopLine(Panel1, this, 154);
 
-    OKBtn = Place<TButton>(Panel2, this, 87, 10, 75, 25);
+    OKBtn = PlaceControl<TButton>(Panel2, this, 87, 10, 75, 25);
     OKBtn->SetCaption("OK");
     OKBtn->SetDefault(true);
     OKBtn->ModalResult = mrOk;
-    CancelBtn = Place<TButton>(Panel2, this, 167, 10, 75, 25);
+    CancelBtn = PlaceControl<TButton>(Panel2, this, 167, 10, 75, 25);
     CancelBtn->SetCaption("Cancel");
     CancelBtn->Cancel = true;
     CancelBtn->ModalResult = mrCancel;

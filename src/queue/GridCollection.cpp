@@ -26,8 +26,14 @@ void TGridCollectionItem::Join(TGridCollection* tasks, size_t destinationHash)
         return;
     // The base constructor put the task in the list before its fields were set.
     tasks->File(this, destinationHash);
-    if (tasks->OnChange)
+    if (!tasks->OnChange)
+        return;
+    try {
         tasks->OnChange(this, TCollectionNotification::cnAdded);
+    } catch (...) {
+        tasks->Unfile(this); // a task whose constructor fails never runs its destructor
+        throw;
+    }
 }
 
 TGridCollectionItem::~TGridCollectionItem()

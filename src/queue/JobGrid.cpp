@@ -1,5 +1,7 @@
 #include "queue/JobGrid.h"
 
+#include <utility>
+
 #include "app/defaults.h"
 #include "trayicon/CoolTrayIcon.h"
 
@@ -18,9 +20,6 @@ TJobGrid::TJobGrid(TComponent* AOwner) : TDrawGrid(AOwner)
     SetDefaultRowHeight(19);
 
     FItems = std::make_unique<TGridCollection>(this);
-    FItems->OnChange = [this](TGridCollectionItem* item, TCollectionNotification action) {
-        TaskListChanged(item, action);
-    };
 
     FTimer = MakeOwned<TTimer>(this);
     FTimer->SetEnabled(true);
@@ -37,23 +36,31 @@ TJobGrid::~TJobGrid()
     delete FTimer;
 }
 
-void TJobGrid::TaskListChanged(TGridCollectionItem* item, TCollectionNotification action)
-{
-    if (action == TCollectionNotification::cnAdded) {
-        ++FDestinations[item->Destination];
-        return;
-    }
-    auto it = FDestinations.find(item->Destination);
-    if (it != FDestinations.end() && --it->second <= 0)
-        FDestinations.erase(it);
-}
-
+// The collection keeps the index of destinations, so every way a task enters or leaves (AddTask,
+// delete, clear, automatic erase) keeps the duplicate rule right.
 void TJobGrid::AddTask(const std::string& Source, const std::string& Destination)
 {
-    if (FDestinations.count(Destination))
+    TaskAdded(FItems->AddItemIfNew(Source, Destination));
+}
+
+void TJobGrid::AddTask(std::string&& Source, std::string&& Destination)
+{
+    TaskAdded(FItems->AddItemIfNew(std::move(Source), std::move(Destination)));
+}
+
+void TJobGrid::TaskAdded(TGridCollectionItem* task)
+{
+    if (!task || FUpdateCount > 0)
         return;
-    FItems->AddItem(Source, Destination);
     SetRowCount(FItems->Count() + 1);
+    Invalidate();
+}
+
+void TJobGrid::EndUpdate()
+{
+    if (FUpdateCount <= 0 || --FUpdateCount > 0)
+        return;
+    SetRowCount(FItems->Count() > 0 ? FItems->Count() + 1 : 2);
     Invalidate();
 }
 

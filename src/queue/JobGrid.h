@@ -4,7 +4,6 @@
 #include <array>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "classlib/Grids.h"
 #include "classlib/Timer.h"
@@ -23,6 +22,12 @@ public:
 
     // Refuses, silently, a destination that equals an existing task's destination byte for byte.
     void AddTask(const std::string& Source, const std::string& Destination);
+    void AddTask(std::string&& Source, std::string&& Destination);
+    // Between these (they nest), AddTask leaves the row count and the repaint to the last
+    // EndUpdate, which sets the row count to one per task plus the title row (2 when empty).
+    // Use TJobGridUpdate, so that an exception cannot leave the grid updating.
+    void BeginUpdate() { ++FUpdateCount; }
+    void EndUpdate();
     TGridCollection* Items() const { return FItems.get(); }
     // The scheduler, run by the grid's timer every 1000 ms.
     void TimerTick(TObject* Sender);
@@ -35,7 +40,7 @@ protected:
 
 private:
     void DrawPercentCell(const TGridCollectionItem& item, const RECT& Rect);
-    void TaskListChanged(TGridCollectionItem* item, TCollectionNotification action);
+    void TaskAdded(TGridCollectionItem* task);
 
     std::unique_ptr<TGridCollection> FItems;
     TTimer* FTimer = nullptr; // owned as a component
@@ -44,7 +49,17 @@ private:
     int FCountWaiting = 0;
     int FCountCompleted = 0;
     int FCountStarted = 0;
-    // How many listed tasks have each destination; kept by the collection's OnChange, so every
-    // way a task enters or leaves (AddTask, delete, clear, automatic erase) keeps it right.
-    std::unordered_map<std::string, int> FDestinations;
+    int FUpdateCount = 0;
+};
+
+// Holds a grid in BeginUpdate for its lifetime: a batch of AddTask calls repaints once.
+class TJobGridUpdate {
+public:
+    explicit TJobGridUpdate(TJobGrid& grid) : FGrid(grid) { FGrid.BeginUpdate(); }
+    ~TJobGridUpdate() { FGrid.EndUpdate(); }
+    TJobGridUpdate(const TJobGridUpdate&) = delete;
+    TJobGridUpdate& operator=(const TJobGridUpdate&) = delete;
+
+private:
+    TJobGrid& FGrid;
 };
