@@ -4,13 +4,16 @@
 images as one 128x16 strip. Strips are 24-bit bitmaps; magenta pixels are transparent."""
 import math
 import os
-import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)  # pixelart.py lives beside this script
+
+from pixelart import (CLEAR, box, canvas, cross, disc, frame, line, ring,  # noqa: E402
+                      triangle_right, triangle_vertical, write_ico, write_strip)
+
 OUT = os.path.join(HERE, "..", "resources", "app")
 
-CLEAR = None
-MAGENTA = (255, 0, 255)
 BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
 GREY = (110, 110, 110)
@@ -27,69 +30,6 @@ BROWN = (150, 100, 20)
 CYAN = (0, 150, 170)
 
 
-def canvas():
-    return [[CLEAR] * 16 for _ in range(16)]
-
-
-def put(img, x, y, color):
-    if 0 <= x < 16 and 0 <= y < 16:
-        img[y][x] = color
-
-
-def box(img, x0, y0, x1, y1, color):
-    for y in range(y0, y1):
-        for x in range(x0, x1):
-            put(img, x, y, color)
-
-
-def frame(img, x0, y0, x1, y1, color):
-    for x in range(x0, x1):
-        put(img, x, y0, color)
-        put(img, x, y1 - 1, color)
-    for y in range(y0, y1):
-        put(img, x0, y, color)
-        put(img, x1 - 1, y, color)
-
-
-def disc(img, cx, cy, r, color):
-    for y in range(16):
-        for x in range(16):
-            if (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= r * r:
-                img[y][x] = color
-
-
-def ring(img, cx, cy, r, color, width=1.0):
-    for y in range(16):
-        for x in range(16):
-            if r - width <= math.hypot(x + 0.5 - cx, y + 0.5 - cy) <= r:
-                img[y][x] = color
-
-
-def line(img, x0, y0, x1, y1, color, width=1):
-    steps = max(abs(x1 - x0), abs(y1 - y0)) * 4 + 1
-    for i in range(steps + 1):
-        t = i / steps
-        x = x0 + (x1 - x0) * t
-        y = y0 + (y1 - y0) * t
-        for dy in range(width):
-            for dx in range(width):
-                put(img, int(round(x)) + dx, int(round(y)) + dy, color)
-
-
-def triangle_right(img, x0, y0, height, color):
-    for y in range(height):
-        half = min(y, height - 1 - y)
-        for x in range(x0, x0 + half + 1):
-            put(img, x, y0 + y, color)
-
-
-def triangle_vertical(img, cx, y0, height, color, up):
-    for i in range(height):
-        y = y0 + i if up else y0 + height - 1 - i
-        for x in range(cx - i, cx + i + 1):
-            put(img, x, y, color)
-
-
 def page(img, x0=3, y0=1, x1=13, y1=15):
     box(img, x0, y0, x1, y1, WHITE)
     frame(img, x0, y0, x1, y1, GREY)
@@ -104,11 +44,6 @@ def folder(img, color=YELLOW):
 def plus(img, cx, cy, color=GREEN):
     box(img, cx - 1, cy - 3, cx + 2, cy + 4, color)
     box(img, cx - 3, cy - 1, cx + 4, cy + 2, color)
-
-
-def cross(img, x0, y0, size, color, width=2):
-    line(img, x0, y0, x0 + size, y0 + size, color, width)
-    line(img, x0 + size, y0, x0, y0 + size, color, width)
 
 
 def drive(img):
@@ -340,65 +275,12 @@ def main_icon():
     return img
 
 
-# ---- writers -----------------------------------------------------------------------------
-
-def write_strip(path, images):
-    width, height = 16 * len(images), 16
-    stride = (width * 3 + 3) & ~3
-    pixels = bytearray()
-    for y in reversed(range(height)):  # bottom-up
-        row = bytearray()
-        for img in images:
-            for x in range(16):
-                px = img[y][x] or MAGENTA
-                row += bytes((px[2], px[1], px[0]))
-        row += bytes(stride - len(row))
-        pixels += row
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
-    header = struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(pixels), 0, 0, 14 + len(info))
-    with open(path, "wb") as f:
-        f.write(header + info + pixels)
-
-
-def icon_image(img, scale):
-    size = 16 * scale
-    rows = [[img[y // scale][x // scale] for x in range(size)] for y in range(size)]
-    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
-    xor = bytearray()
-    for row in reversed(rows):
-        for px in row:
-            xor += bytes((0, 0, 0, 0)) if px is None else bytes((px[2], px[1], px[0], 255))
-    stride = ((size + 31) // 32) * 4
-    mask = bytearray()
-    for row in reversed(rows):
-        bits = bytearray(stride)
-        for x, px in enumerate(row):
-            if px is None:
-                bits[x // 8] |= 0x80 >> (x % 8)
-        mask += bits
-    return header + bytes(xor) + bytes(mask)
-
-
-def write_ico(path, img):
-    images = [icon_image(img, 1), icon_image(img, 2)]
-    out = bytearray(struct.pack("<HHH", 0, 1, len(images)))
-    offset = 6 + 16 * len(images)
-    for scale, data in zip((1, 2), images):
-        size = 16 * scale
-        out += struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(data), offset)
-        offset += len(data)
-    for data in images:
-        out += data
-    with open(path, "wb") as f:
-        f.write(out)
-
-
 def main():
     os.makedirs(OUT, exist_ok=True)
     assert len(GLYPHS) == 25
     write_strip(os.path.join(OUT, "glyphs.bmp"), [make() for make in GLYPHS])
     write_strip(os.path.join(OUT, "tray.bmp"), [tray(step) for step in range(8)])
-    write_ico(os.path.join(OUT, "main.ico"), main_icon())
+    write_ico(os.path.join(OUT, "main.ico"), main_icon(), scales=(1, 2))
 
 
 if __name__ == "__main__":

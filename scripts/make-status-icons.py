@@ -2,14 +2,16 @@
 """Writes the task grid's status icons (resources/icons/*.ico): 16x16 designs, plus a 32x32
 copy of each made by doubling every pixel, so that the system's default-size icon scales back
 to 16x16 without blur."""
-import math
 import os
-import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)  # pixelart.py lives beside this script
+
+from pixelart import box, canvas, disc, line, write_ico  # noqa: E402
+
 OUT = os.path.join(HERE, "..", "resources", "icons")
 
-CLEAR = None
 BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
 GREEN = (0, 150, 0)
@@ -20,44 +22,6 @@ RED = (210, 20, 20)
 DARK_RED = (120, 0, 0)
 GREY = (110, 110, 110)
 AMBER = (230, 160, 0)
-
-
-def canvas():
-    return [[CLEAR] * 16 for _ in range(16)]
-
-
-def disc(img, cx, cy, r, color):
-    for y in range(16):
-        for x in range(16):
-            if (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= r * r:
-                img[y][x] = color
-
-
-def ring(img, cx, cy, r, color):
-    for y in range(16):
-        for x in range(16):
-            d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
-            if r - 1.0 <= d <= r:
-                img[y][x] = color
-
-
-def box(img, x0, y0, x1, y1, color):
-    for y in range(y0, y1):
-        for x in range(x0, x1):
-            img[y][x] = color
-
-
-def line(img, x0, y0, x1, y1, color, width=1):
-    steps = max(abs(x1 - x0), abs(y1 - y0)) * 4 + 1
-    for i in range(steps + 1):
-        t = i / steps
-        x = x0 + (x1 - x0) * t
-        y = y0 + (y1 - y0) * t
-        for dy in range(width):
-            for dx in range(width):
-                xi, yi = int(round(x)) + dx, int(round(y)) + dy
-                if 0 <= xi < 16 and 0 <= yi < 16:
-                    img[yi][xi] = color
 
 
 def status():
@@ -119,46 +83,11 @@ def completed():
     return img
 
 
-def image_bytes(img, scale):
-    size = 16 * scale
-    rows = []
-    for y in range(size):
-        rows.append([img[y // scale][x // scale] for x in range(size)])
-    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
-    xor = bytearray()
-    for row in reversed(rows):  # bottom-up
-        for px in row:
-            xor += bytes((0, 0, 0, 0)) if px is None else bytes((px[2], px[1], px[0], 255))
-    stride = ((size + 31) // 32) * 4
-    mask = bytearray()
-    for row in reversed(rows):
-        bits = bytearray(stride)
-        for x, px in enumerate(row):
-            if px is None:
-                bits[x // 8] |= 0x80 >> (x % 8)
-        mask += bits
-    return header + bytes(xor) + bytes(mask)
-
-
-def write_ico(path, img):
-    images = [image_bytes(img, 1), image_bytes(img, 2)]
-    out = bytearray(struct.pack("<HHH", 0, 1, len(images)))
-    offset = 6 + 16 * len(images)
-    for scale, data in zip((1, 2), images):
-        size = 16 * scale
-        out += struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(data), offset)
-        offset += len(data)
-    for data in images:
-        out += data
-    with open(path, "wb") as f:
-        f.write(out)
-
-
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, make in (("status", status), ("waiting", waiting), ("started", started),
                        ("paused", paused), ("error", error), ("completed", completed)):
-        write_ico(os.path.join(OUT, name + ".ico"), make())
+        write_ico(os.path.join(OUT, name + ".ico"), make(), scales=(1, 2))
 
 
 if __name__ == "__main__":

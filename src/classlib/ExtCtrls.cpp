@@ -11,28 +11,6 @@ void DrawBevel(HDC dc, RECT& r, TBevelCut cut)
         return;
     DrawEdge(dc, &r, cut == bvRaised ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
 }
-
-// Both paint paths of a window of ours: WM_PAINT and WM_PRINTCLIENT (a test paints into a bitmap).
-template <class Paint>
-bool PaintMessage(HWND wnd, UINT msg, WPARAM wParam, Paint paint)
-{
-    if (msg == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(wnd, &ps);
-        paint(dc, ps.rcPaint);
-        EndPaint(wnd, &ps);
-        return true;
-    }
-    if (msg == WM_PRINTCLIENT) {
-        RECT r;
-        GetClientRect(wnd, &r);
-        auto dc = reinterpret_cast<HDC>(wParam);
-        FillRect(dc, &r, BackgroundBrushOf(wnd));
-        paint(dc, r);
-        return true;
-    }
-    return false;
-}
 } // namespace
 
 // TPanel

@@ -1,21 +1,9 @@
 #include "classlib/ImgList.h"
 
+#include "classlib/Graphics.h"
 #include "classlib/SysUtils.h"
 
 namespace {
-// Owns a GDI bitmap loaded for one call.
-struct BitmapResource {
-    explicit BitmapResource(HBITMAP b) : bitmap(b) {}
-    ~BitmapResource()
-    {
-        if (bitmap)
-            DeleteObject(bitmap);
-    }
-    BitmapResource(const BitmapResource&) = delete;
-    BitmapResource& operator=(const BitmapResource&) = delete;
-    HBITMAP bitmap;
-};
-
 HINSTANCE OrModule(HINSTANCE instance) { return instance ? instance : GetModuleHandleA(nullptr); }
 } // namespace
 
@@ -56,9 +44,8 @@ int TImageList::AddIconResource(const std::string& name, HINSTANCE instance)
 
 int TImageList::AddBitmapResource(const std::string& name, COLORREF maskColor, HINSTANCE instance)
 {
-    BitmapResource strip(static_cast<HBITMAP>(
-        LoadImageA(OrModule(instance), name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-    return AddMasked(strip.bitmap, maskColor);
+    TGdiObject strip(LoadImageA(OrModule(instance), name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    return AddMasked(static_cast<HBITMAP>(strip.Handle()), maskColor);
 }
 
 int TImageList::AddMasked(HBITMAP strip, COLORREF maskColor)
@@ -66,10 +53,10 @@ int TImageList::AddMasked(HBITMAP strip, COLORREF maskColor)
     if (!strip)
         return -1;
     // ImageList_AddMasked may change the bitmap it is given: hand it a copy.
-    BitmapResource copy(static_cast<HBITMAP>(CopyImage(strip, IMAGE_BITMAP, 0, 0, 0)));
-    if (!copy.bitmap)
+    TGdiObject copy(CopyImage(strip, IMAGE_BITMAP, 0, 0, 0));
+    if (!copy.Handle())
         return -1;
-    return ImageList_AddMasked(FHandle, copy.bitmap, maskColor);
+    return ImageList_AddMasked(FHandle, static_cast<HBITMAP>(copy.Handle()), maskColor);
 }
 
 void TImageList::Clear() { ImageList_RemoveAll(FHandle); }

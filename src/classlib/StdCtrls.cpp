@@ -25,6 +25,26 @@ HBRUSH BackgroundBrushOf(HWND wnd)
     return brush ? reinterpret_cast<HBRUSH>(brush) : GetSysColorBrush(COLOR_BTNFACE);
 }
 
+bool PaintMessage(HWND wnd, UINT msg, WPARAM wParam, const std::function<void(HDC, const RECT&)>& paint)
+{
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(wnd, &ps);
+        paint(dc, ps.rcPaint);
+        EndPaint(wnd, &ps);
+        return true;
+    }
+    if (msg == WM_PRINTCLIENT) {
+        RECT r;
+        GetClientRect(wnd, &r);
+        auto dc = reinterpret_cast<HDC>(wParam);
+        FillRect(dc, &r, BackgroundBrushOf(wnd));
+        paint(dc, r);
+        return true;
+    }
+    return false;
+}
+
 TForm* GetParentForm(TWinControl* control)
 {
     for (TWinControl* c = control; c; c = c->Parent())
@@ -457,22 +477,7 @@ void TGroupBox::PaintContent(HDC dc, const RECT& rect)
 
 LRESULT TGroupBox::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(FHandle, &ps);
-        PaintContent(dc, ps.rcPaint);
-        EndPaint(FHandle, &ps);
+    if (PaintMessage(FHandle, msg, wParam, [this](HDC dc, const RECT& r) { PaintContent(dc, r); }))
         return 0;
-    }
-    case WM_PRINTCLIENT: {
-        RECT r;
-        GetClientRect(FHandle, &r);
-        FillRect(reinterpret_cast<HDC>(wParam), &r, BackgroundBrushOf(FHandle));
-        PaintContent(reinterpret_cast<HDC>(wParam), r);
-        return 0;
-    }
-    default:
-        return TWinControl::WndProc(msg, wParam, lParam);
-    }
+    return TWinControl::WndProc(msg, wParam, lParam);
 }

@@ -1,6 +1,7 @@
 // The standard controls of the dialogs: labels, edits, combo boxes, check boxes, buttons, group boxes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ void InitCommonControlsOnce();
 
 // The background brush of a window of ours (its class brush), the button face otherwise.
 HBRUSH BackgroundBrushOf(HWND wnd);
+
+// Both paint paths of a window of ours: WM_PAINT, and WM_PRINTCLIENT (a test paints into a
+// bitmap) on the window's background. False when msg is neither.
+bool PaintMessage(HWND wnd, UINT msg, WPARAM wParam, const std::function<void(HDC, const RECT&)>& paint);
 
 class TLabel : public TWinControl {
 public:
