@@ -23,27 +23,6 @@
 namespace {
 using Texts = std::vector<std::string>;
 
-std::string MenuText(HMENU menu, int pos)
-{
-    MENUITEMINFOA info{};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_FTYPE;
-    GetMenuItemInfoA(menu, pos, TRUE, &info);
-    if (info.fType & MFT_SEPARATOR)
-        return "-";
-    char text[128] = {};
-    GetMenuStringA(menu, pos, text, sizeof text, MF_BYPOSITION);
-    return text;
-}
-
-Texts MenuTexts(HMENU menu)
-{
-    Texts texts;
-    for (int i = 0; i < GetMenuItemCount(menu); ++i)
-        texts.push_back(MenuText(menu, i));
-    return texts;
-}
-
 // The tray icon's callback message, as the shell sends it (see CoolTrayIcon.cpp).
 constexpr UINT WM_TRAYNOTIFY = WM_APP + 1;
 

@@ -93,27 +93,6 @@ void OneIdleTurn()
     }
 }
 
-std::string MenuText(HMENU menu, int pos)
-{
-    MENUITEMINFOA info{};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_FTYPE;
-    GetMenuItemInfoA(menu, pos, TRUE, &info);
-    if (info.fType & MFT_SEPARATOR)
-        return "-";
-    char text[128] = {};
-    GetMenuStringA(menu, pos, text, sizeof text, MF_BYPOSITION);
-    return text;
-}
-
-std::vector<std::string> MenuTexts(HMENU menu)
-{
-    std::vector<std::string> texts;
-    for (int i = 0; i < GetMenuItemCount(menu); ++i)
-        texts.push_back(MenuText(menu, i));
-    return texts;
-}
-
 // A form laid out like the program's main window, with a few of its commands.
 struct TBarsForm : TForm {
     explicit TBarsForm(TComponent* owner) : TForm(owner, "TBarsTestForm")

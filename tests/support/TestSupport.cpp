@@ -117,3 +117,24 @@ void PumpFor(std::chrono::milliseconds duration)
     auto end = std::chrono::steady_clock::now() + duration;
     PumpUntil([&] { return std::chrono::steady_clock::now() >= end; }, duration + std::chrono::seconds(1));
 }
+
+std::string MenuText(HMENU menu, int pos)
+{
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE;
+    GetMenuItemInfoA(menu, pos, TRUE, &info);
+    if (info.fType & MFT_SEPARATOR)
+        return "-";
+    char text[128] = {};
+    GetMenuStringA(menu, pos, text, sizeof text, MF_BYPOSITION);
+    return text;
+}
+
+std::vector<std::string> MenuTexts(HMENU menu)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i)
+        texts.push_back(MenuText(menu, i));
+    return texts;
+}

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 // A fresh folder below the system's temporary folder, removed with everything in it at the end.
 class TempFolder {
@@ -32,3 +33,7 @@ std::string PatternBytes(size_t length, unsigned seed = 1);
 // Serves the message queue (thread reports, timers, painting) until done() or the time runs out.
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 void PumpFor(std::chrono::milliseconds duration);
+
+// The items of a menu as the user reads them, "-" for a separator.
+std::string MenuText(HMENU menu, int pos);
+std::vector<std::string> MenuTexts(HMENU menu);
