@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/BatchFile.h"
-#include "app/defaults.h"
+#include "settings/defaults.h"
 #include "classlib/Application.h"
 #include "classlib/SysUtils.h"
 #include "queue/JobGrid.h"

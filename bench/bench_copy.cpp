@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/defaults.h"
+#include "settings/defaults.h"
 #include "classlib/Application.h"
 #include "classlib/FileUtils.h"
 #include "queue/GridCollection.h"

@@ -12,7 +12,7 @@
 #include "app/Dlg_opt.h"
 #include "app/MAin.h"
 #include "app/TaskFolder.h"
-#include "app/defaults.h"
+#include "settings/defaults.h"
 #include "classlib/ActnList.h"
 #include "classlib/Application.h"
 #include "classlib/StdCtrls.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/defaults.h"
+#include "settings/defaults.h"
 #include "classlib/Application.h"
 #include "classlib/Forms.h"
 #include "classlib/Graphics.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/BatchFile.h"
-#include "app/defaults.h"
+#include "settings/defaults.h"
 #include "classlib/Application.h"
 #include "classlib/Forms.h"
 #include "classlib/SysUtils.h"

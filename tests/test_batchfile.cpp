@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/BatchFile.h"
-#include "app/defaults.h"
+#include "settings/defaults.h"
 #include "queue/JobGrid.h"
 #include "support/TestSupport.h"
 

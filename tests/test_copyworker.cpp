@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/defaults.h"
+#include "settings/defaults.h"
 #include "classlib/FileUtils.h"
 #include "queue/GridCollection.h"
 #include "queue/ShuttexThread.h"

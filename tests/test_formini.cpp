@@ -9,7 +9,7 @@
 
 #include "app/MAin.h"
 #include "app/SettingsFile.h"
-#include "app/defaults.h"
+#include "settings/defaults.h"
 #include "classlib/Application.h"
 #include "support/DialogAnswer.h"
 #include "support/TestSupport.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/defaults.h"
+#include "settings/defaults.h"
 #include "queue/GridCollection.h"
 #include "queue/ShuttexThread.h"
 #include "support/TestSupport.h"

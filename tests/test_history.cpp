@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/History.h"
-#include "app/defaults.h"
+#include "settings/defaults.h"
 
 namespace {
 THistory Make(std::initializer_list<const char*> entries)

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "app/SettingsFile.h"
-#include "app/defaults.h"
+#include "settings/defaults.h"
 #include "classlib/Forms.h"
 #include "classlib/IniFiles.h"
 #include "classlib/SysUtils.h"

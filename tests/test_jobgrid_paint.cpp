@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/defaults.h"
+#include "settings/defaults.h"
 #include "classlib/Application.h"
 #include "classlib/Forms.h"
 #include "classlib/Graphics.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/defaults.h"
+#include "settings/defaults.h"
 #include "classlib/Application.h"
 #include "classlib/ImgList.h"
 #include "classlib/Timer.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/VersionString.h"
-#include "app/defaults.h"
+#include "settings/defaults.h"
 #include "classlib/SysUtils.h"
 #include "support/TestSupport.h"
 

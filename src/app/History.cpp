@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/defaults.h"
+#include "settings/defaults.h"
 
 void UpdateHistory(THistory& history, const std::string& folder)
 {

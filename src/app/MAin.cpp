@@ -2,7 +2,7 @@
 // autosave timer and the tray icon, each bound to its handlers.
 #include "app/MAin.h"
 
-#include "app/defaults.h"
+#include "settings/defaults.h"
 #include "classlib/ActnList.h"
 #include "classlib/Application.h"
 #include "classlib/Dialogs.h"

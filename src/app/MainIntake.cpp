@@ -12,7 +12,7 @@
 #include "app/History.h"
 #include "app/PathTerms.h"
 #include "app/TaskFolder.h"
-#include "app/defaults.h"
+#include "settings/defaults.h"
 #include "classlib/Application.h"
 #include "classlib/Dialogs.h"
 #include "classlib/FileUtils.h"

@@ -1,7 +1,7 @@
 // The Preferences command of the main window.
 #include "app/MAin.h"
 #include "app/OPTDLG.h"
-#include "app/defaults.h"
+#include "settings/defaults.h"
 
 namespace {
 // The up-downs hold signed 16-bit positions: a setting arrives as its low 16 bits (the

@@ -10,7 +10,7 @@
 #include "app/EraseTask.h"
 #include "app/PathTerms.h"
 #include "app/PrefTask.h"
-#include "app/defaults.h"
+#include "settings/defaults.h"
 #include "classlib/ActnList.h"
 #include "classlib/Dialogs.h"
 #include "queue/ShuttexGrid.h"

@@ -9,7 +9,7 @@
 #include "app/PathTerms.h"
 #include "app/ResStrings.h"
 #include "app/about.h"
-#include "app/defaults.h"
+#include "settings/defaults.h"
 #include "classlib/ActnList.h"
 #include "classlib/Application.h"
 #include "classlib/Dialogs.h"

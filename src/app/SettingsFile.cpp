@@ -1,6 +1,6 @@
 #include "app/SettingsFile.h"
 
-#include "app/defaults.h"
+#include "settings/defaults.h"
 #include "classlib/IniFiles.h"
 #include "classlib/SysUtils.h"
 

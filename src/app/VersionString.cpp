@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/defaults.h"
+#include "settings/defaults.h"
 #include "classlib/SysUtils.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <shellapi.h>
 
 #include "app/ResStrings.h"
-#include "app/defaults.h"
+#include "settings/defaults.h"
 #include "classlib/Application.h"
 #include "classlib/StdCtrls.h"
 

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/defaults.h"
+#include "settings/defaults.h"
 
 TGridCollectionItem::TGridCollectionItem(TCollection* collection, std::string source, std::string destination)
     : TCollectionItem(collection), Source(std::move(source)), Destination(std::move(destination))

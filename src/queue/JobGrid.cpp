@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/defaults.h"
+#include "settings/defaults.h"
 #include "trayicon/CoolTrayIcon.h"
 
 TJobGrid::TJobGrid(TComponent* AOwner) : TDrawGrid(AOwner)

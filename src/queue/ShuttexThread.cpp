@@ -8,7 +8,7 @@
 #include <memory>
 #include <new>
 
-#include "app/defaults.h"
+#include "settings/defaults.h"
 #include "classlib/FileUtils.h"
 #include "queue/GridCollection.h"
 

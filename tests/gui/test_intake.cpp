@@ -20,7 +20,7 @@
 #include "app/FolderPicker.h"
 #include "app/MAin.h"
 #include "app/TaskFolder.h"
-#include "app/defaults.h"
+#include "settings/defaults.h"
 #include "classlib/ActnList.h"
 #include "classlib/Application.h"
 #include "classlib/StdCtrls.h"

@@ -2,7 +2,7 @@
 // working folder (the build's tests folder) for a person to look at.
 #include <gtest/gtest.h>
 
-#include "app/defaults.h"
+#include "settings/defaults.h"
 #include "classlib/Application.h"
 #include "classlib/Forms.h"
 #include "classlib/Graphics.h"

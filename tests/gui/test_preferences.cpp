@@ -12,7 +12,7 @@
 
 #include "app/MAin.h"
 #include "app/OPTDLG.h"
-#include "app/defaults.h"
+#include "settings/defaults.h"
 #include "classlib/ActnList.h"
 #include "classlib/Application.h"
 #include "classlib/Timer.h"

@@ -8,7 +8,7 @@
 
 #include "app/EraseTask.h"
 #include "app/MAin.h"
-#include "app/defaults.h"
+#include "settings/defaults.h"
 #include "classlib/ActnList.h"
 #include "classlib/Application.h"
 #include "classlib/Timer.h"

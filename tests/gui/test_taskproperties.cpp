@@ -10,7 +10,7 @@
 
 #include "app/MAin.h"
 #include "app/PrefTask.h"
-#include "app/defaults.h"
+#include "settings/defaults.h"
 #include "classlib/ActnList.h"
 #include "classlib/Application.h"
 #include "classlib/Timer.h"

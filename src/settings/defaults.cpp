@@ -1,4 +1,4 @@
-#include "app/defaults.h"
+#include "settings/defaults.h"
 
 // Until the main window loads them every value is false, 0 or empty.
 bool SupportDagDrop = false;
