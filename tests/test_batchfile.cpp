@@ -92,7 +92,10 @@ TEST_F(BatchFile, ReaderTakesGroupsByPosition)
         {"one extra line break is one more empty task", "a\r\nX\r\n2\r\n\r\n", {{"a", "X", 2}, {"", "", 0}}},
         {"LF alone ends a line", "a\nX\n3\nb\nY\n2\n", {{"a", "X", 3}, {"b", "Y", 2}}},
         {"missing number reads as 0", "a\r\nX\r\n", {{"a", "X", 0}}},
-        {"missing destination reads as empty", "a", {{"a", "", 0}}},
+        {"missing destination reads as empty", "a\r\n", {{"a", "", 0}}},
+        {"missing lines of the last group", "a\r\nX\r\n2\r\nb\r\n", {{"a", "X", 2}, {"b", "", 0}}},
+        {"number line without its break", "a\r\nX\r\n3", {{"a", "X", 3}}},
+        {"number line cut between CR and LF", "a\r\nX\r\n3\r\nb\r\nY\r\n4\r", {{"a", "X", 3}, {"b", "Y", 4}}},
         {"blanks and tabs before the word, the rest of its line skipped",
          "a\r\nX\r\n  \t3 junk 9\r\nb\r\nY\r\n4", {{"a", "X", 3}, {"b", "Y", 4}}},
         {"paths are not trimmed", " a \r\n X\t\r\n0\r\n", {{" a ", " X\t", 0}}},
@@ -117,6 +120,34 @@ TEST_F(BatchFile, WordOfLettersStopsTheLoadKeepingEarlierGroups)
         EXPECT_NE(e.Message.find(dir / "bad.shx"), std::string::npos) << e.Message;
     }
     EXPECT_EQ(TasksOf(*grid), (std::vector<Task>{{"a", "X", 2}}));
+}
+
+// The writer ends every line: a path line that reaches the end of the file without its break
+// was cut, and a cut destination may name somebody else's file.
+TEST_F(BatchFile, PathLineCutByTheEndOfTheFileStopsTheLoadKeepingEarlierGroups)
+{
+    struct Case { const char* what; std::string text; std::vector<Task> kept; };
+    const std::vector<Case> cases = {
+        {"destination cut", "C:\\src\\a\r\nC:\\dst\\a\r\n2\r\nC:\\src\\c.bin\r\nC:\\dst\\c.b",
+         {{"C:\\src\\a", "C:\\dst\\a", 2}}},
+        {"destination cut before its LF", "a\r\nX\r\n2\r\nb\r\nY\r", {{"a", "X", 2}}},
+        {"destination cut after an empty source", "a\r\nX\r\n2\r\n\r\nY", {{"a", "X", 2}}},
+        {"source cut", "a\r\nX\r\n4\r\nC:\\sr", {{"a", "X", 4}}},
+        {"source cut in the first group", "a", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fill({{"old", "OLD", stPaused}});
+        WriteFileBytes(dir / "cut.shx", c.text);
+        try {
+            ReadBatchFile(*grid, dir / "cut.shx");
+            ADD_FAILURE() << "no error";
+        } catch (const EInOutError& e) {
+            EXPECT_NE(e.Message.find(dir / "cut.shx"), std::string::npos) << e.Message;
+        }
+        EXPECT_EQ(TasksOf(*grid), c.kept);
+        EXPECT_EQ(grid->RowCount(), std::max<int>(2, c.kept.size() + 1));
+    }
 }
 
 TEST_F(BatchFile, MissingFileRaisesAndLeavesTheListAlone)

@@ -139,10 +139,14 @@ public:
 
     bool AtEnd() const { return FPos >= FText.size(); }
 
-    // The line without its break (CR LF or LF); at the end, an empty line.
+    // The line without its break (CR LF or LF); at the end, an empty line. The writer ends
+    // every line, so text that reaches the end without a break is a file cut inside a path:
+    // raised, since a cut destination may name another file.
     std::string Line()
     {
         size_t end = LineEnd();
+        if (end == FText.size() && end > FPos)
+            throw EInOutError("Batch file ends inside a line: " + FFileName);
         size_t stop = end > FPos && FText[end - 1] == '\r' ? end - 1 : end;
         std::string line(FText.data() + FPos, stop - FPos);
         FPos = end < FText.size() ? end + 1 : end;

@@ -16,9 +16,11 @@ void WriteBatchFile(const TGridCollection& items, const std::string& fileName);
 // Replaces the grid's tasks with the file's: every task is paused and the list emptied, then
 // each group goes through AddTask and, when it was taken, sets the task's status (started is
 // read as waiting); the grid's rows and repaint follow once, at the end. Raises EInOutError
-// naming the file when it cannot be read, with nothing changed, or on a number that is not an
-// integer, with the tasks of the groups before it kept; the caller then treats the batch as
-// unnamed so that a save cannot cut the file.
+// naming the file when it cannot be read, with nothing changed, or, with the tasks of the
+// groups before it kept, on a number that is not an integer or on a source or destination line
+// that reaches the end of the file without its line break (the file was cut); the caller then
+// treats the batch as unnamed so that a save cannot cut the file. A missing whole line reads as
+// an empty path, a missing number as 0, and a number line needs no break of its own.
 void ReadBatchFile(TJobGrid& grid, const std::string& fileName);
 
 // The status a batch file's number gives: its low 8 bits, 1 (started) as 0 (waiting).
