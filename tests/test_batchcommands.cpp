@@ -158,6 +158,24 @@ TEST_F(BatchCommands, ClosingAnUnnamedBatchAsksFirst)
     }
 }
 
+TEST_F(BatchCommands, ASaveThatFailsAtClosingKeepsTheWindowOpenAndNothingPaused)
+{
+    const std::string taken = dir / "taken.shx";
+    ASSERT_TRUE(CreateDirectoryA(taken.c_str(), nullptr)); // a folder where the file should be
+    Name() = taken;
+    Add("a", stWaiting);
+    Add("b", stError);
+    SendMessageA(form->Handle(), WM_CLOSE, 0, 0);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(taken), std::string::npos) << errors[0];
+    errors.clear();
+    EXPECT_FALSE(Application->Terminated());
+    EXPECT_TRUE(IsWindowVisible(form->Handle()));
+    EXPECT_EQ(Statuses(), "03");
+    EXPECT_EQ(Name(), taken);
+    EXPECT_EQ(Files(), std::vector<std::string>{}); // no temporary file left beside it
+}
+
 TEST_F(BatchCommands, SaveAsNamesTheBatchAndTheAutosaveRewritesIt)
 {
     const std::string file = dir / "auto.shx";

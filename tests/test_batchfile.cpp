@@ -13,6 +13,88 @@
 namespace {
 using Task = std::tuple<std::string, std::string, int>;
 
+// The names in a folder, files and folders alike.
+std::vector<std::string> NamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        std::string name = data.cFileName;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs a shell command of the host system (Wine starts Unix programs too) and waits until the
+// given Windows path exists or does not, as wanted.
+bool RunHostShell(const std::string& command, const std::string& path, bool exists)
+{
+    std::string line = "Z:\\bin\\sh -c \"" + command + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    const DWORD until = GetTickCount() + 10000;
+    while ((GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) != exists) {
+        if (int(GetTickCount() - until) > 0)
+            return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+// A small tmpfs of the host mounted as a drive letter of this Wine prefix: a disk that fills
+// up. Needs a host where mounting is allowed (root); Failure says why it is not there.
+class SmallDrive {
+public:
+    explicit SmallDrive(int kib)
+    {
+        char prefix[MAX_PATH] = {};
+        if (!GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof prefix) || prefix[0] != '/') {
+            Failure = "WINEPREFIX (a host path) is not set";
+            return;
+        }
+        DWORD used = GetLogicalDrives();
+        char letter = 'Y';
+        while (letter > 'M' && (used & (1u << (letter - 'A'))))
+            --letter;
+        FRoot = std::string(1, letter) + ":";
+        FLink = std::string(prefix) + "/dosdevices/" + char(letter + 'a' - 'A') + ":";
+        FMount = "/tmp/shuttex-smalldrive-" + std::to_string(GetCurrentProcessId()) + letter;
+        std::string command = "mkdir -p '" + FMount + "' && mount -t tmpfs -o size=" + std::to_string(kib) + "k tmpfs '" +
+                              FMount + "' && ln -sfn '" + FMount + "' '" + FLink + "' && touch '" + FMount + "/ready'";
+        FMounted = RunHostShell(command, FRoot + "\\ready", true);
+        if (!FMounted)
+            Failure = "cannot mount a " + std::to_string(kib) + " KiB tmpfs as drive " + FRoot + " (mounting needs root)";
+        else
+            DeleteFileA((FRoot + "\\ready").c_str());
+    }
+    ~SmallDrive()
+    {
+        if (!FLink.empty())
+            RunHostShell("rm -f '" + FLink + "'; umount '" + FMount + "'; rmdir '" + FMount + "'", FRoot + "\\", false);
+    }
+    SmallDrive(const SmallDrive&) = delete;
+    SmallDrive& operator=(const SmallDrive&) = delete;
+
+    bool Mounted() const { return FMounted; }
+    const std::string& Root() const { return FRoot; }
+    std::string Failure;
+
+private:
+    std::string FRoot, FLink, FMount;
+    bool FMounted = false;
+};
+
 std::vector<Task> TasksOf(const TJobGrid& grid)
 {
     std::vector<Task> tasks;
@@ -189,6 +271,63 @@ TEST_F(BatchFile, WriterMakesMissingFoldersAndReplacesOnlyAfterACompleteWrite)
     WriteBatchFile(*grid->Items(), deep);
     EXPECT_EQ(ReadFileBytes(deep), "a\r\nX\r\n2\r\nb\r\nY\r\n3\r\n");
     EXPECT_FALSE(FileExists(deep + ".tmp"));
+}
+
+TEST_F(BatchFile, AFailedWriteOnAFullDiskLeavesTheOldFileAndNoTemporaryFile)
+{
+    SmallDrive drive(64);
+    if (!drive.Mounted())
+        GTEST_SKIP() << drive.Failure;
+    const std::string folder = drive.Root() + "\\Batch";
+    const std::string file = folder + "\\Default.shx";
+    Fill({{"a", "X", stPaused}});
+    WriteBatchFile(*grid->Items(), file);
+    ASSERT_EQ(ReadFileBytes(file), "a\r\nX\r\n2\r\n");
+
+    // about 100 KiB of text for a disk of 64 KiB, in one write and in several
+    for (int tasks : {100, 1000}) {
+        SCOPED_TRACE(tasks);
+        grid->Items()->Clear();
+        for (int i = 0; i < tasks; ++i)
+            grid->AddTask(std::string(100000 / tasks, 's') + std::to_string(i), "D" + std::to_string(i));
+        try {
+            WriteBatchFile(*grid->Items(), file);
+            ADD_FAILURE() << "no error";
+        } catch (const EInOutError& e) {
+            EXPECT_NE(e.Message.find(folder), std::string::npos) << e.Message;
+        }
+        EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"Default.shx"});
+        EXPECT_EQ(ReadFileBytes(file), "a\r\nX\r\n2\r\n");
+    }
+}
+
+// ".tmp" after such a name would pass the longest path the system takes.
+TEST_F(BatchFile, ABatchPathOf256To259CharactersIsSavedAndReplaced)
+{
+    const std::string folder = dir / std::string(236 - dir.Path().size() - 1, 'f');
+    ASSERT_EQ(folder.size(), 236u);
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    for (size_t length = 256; length < MAX_PATH; ++length) {
+        SCOPED_TRACE(length);
+        const std::string name = "Default" + std::string(length - folder.size() - 1 - 11, 'x') + ".shx";
+        const std::string file = folder + "\\" + name;
+        ASSERT_EQ(file.size(), length);
+        grid->Items()->Clear();
+        Fill({{"a", "X", stPaused}});
+        WriteBatchFile(*grid->Items(), file);
+        Fill({{"b", "Y", stError}});
+        WriteBatchFile(*grid->Items(), file);
+        EXPECT_EQ(ReadFileBytes(file), "a\r\nX\r\n2\r\nb\r\nY\r\n3\r\n");
+        EXPECT_EQ(NamesIn(folder), std::vector<std::string>{name});
+        ReadBatchFile(*grid, file);
+        EXPECT_EQ(TasksOf(*grid), (std::vector<Task>{{"a", "X", 2}, {"b", "Y", 3}}));
+        DeleteFileA(file.c_str());
+    }
+    // the name taken by a folder: the text cannot take its place, and nothing stays behind
+    const std::string taken = folder + "\\" + std::string(MAX_PATH - 1 - folder.size() - 1, 't');
+    ASSERT_TRUE(CreateDirectoryA(taken.c_str(), nullptr));
+    EXPECT_THROW(WriteBatchFile(*grid->Items(), taken), EInOutError);
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{std::string(taken, folder.size() + 1)});
 }
 
 TEST_F(BatchFile, LongListRoundTripsAcrossTheWriteBuffer)

@@ -16,10 +16,11 @@
 
 namespace {
 
-// Deletes the temporary file unless it became the batch file.
+// Deletes the temporary file unless it became the batch file. Made before the file's handle,
+// so that it runs after the handle is closed: an open file cannot be deleted.
 class TTempFileGuard {
 public:
-    explicit TTempFileGuard(std::string name) : FName(std::move(name)) {}
+    TTempFileGuard() = default;
     ~TTempFileGuard()
     {
         if (!FName.empty())
@@ -27,6 +28,7 @@ public:
     }
     TTempFileGuard(const TTempFileGuard&) = delete;
     TTempFileGuard& operator=(const TTempFileGuard&) = delete;
+    void Watch(const std::string& name) { FName = name; }
     void Keep() { FName.clear(); }
 
 private:
@@ -36,6 +38,21 @@ private:
 [[noreturn]] void RaiseFileError(const std::string& what, const std::string& fileName, DWORD error)
 {
     throw EInOutError(what + " " + fileName + ": " + SysErrorMessage(error), error);
+}
+
+// The temporary file's name, in the batch file's folder so that the replace stays one rename:
+// the name with ".tmp" added while that fits in MAX_PATH, else a unique short name that the
+// system makes (the file then exists already and the guard watches it).
+std::string TempNameBeside(const std::string& fileName, const std::string& folder, TTempFileGuard& guard)
+{
+    std::string tempName = fileName + ".tmp";
+    if (tempName.size() < MAX_PATH)
+        return tempName;
+    char unique[MAX_PATH];
+    if (!GetTempFileNameA(folder.empty() ? "." : (folder + "\\").c_str(), "shx", 0, unique))
+        RaiseFileError("Cannot create a temporary file for", fileName, GetLastError());
+    guard.Watch(unique);
+    return unique;
 }
 
 // Writes the text through a buffer small enough to stay in the cache: building the whole text
@@ -212,12 +229,13 @@ void WriteBatchFile(const TGridCollection& items, const std::string& fileName)
     if (!folder.empty())
         ForceDirectories(folder);
 
-    std::string tempName = fileName + ".tmp";
+    TTempFileGuard guard;
+    std::string tempName = TempNameBeside(fileName, folder, guard);
     TFileHandle file(CreateFileA(tempName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         RaiseFileError("Cannot create", tempName, GetLastError());
-    TTempFileGuard guard(tempName);
+    guard.Watch(tempName);
     TBatchWriter writer(file.Get(), tempName);
     WriteBatchText(items, writer);
     // On disk before it takes the batch file's place, so a crash cannot leave a cut file.

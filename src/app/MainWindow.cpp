@@ -60,7 +60,8 @@ void TShuttexForm::FormCreate(TObject* Sender)
         LoadBatch(FBatchFileName);
 }
 
-// Every close request: the batch is saved, then every task paused; the close is never refused.
+// Every close request: the batch is saved, then every task paused. A save that fails raises:
+// the close request ends there, the window stays open and no task is paused.
 void TShuttexForm::FormClose(TObject* Sender, TCloseAction& Action)
 {
     if (FBatchFileName == LoadResString(IDS_UNNAMED_BATCH) &&
