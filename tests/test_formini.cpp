@@ -4,11 +4,13 @@
 
 #include <windows.h>
 
+#include <climits>
 #include <memory>
 #include <sstream>
 
 #include "app/MAin.h"
 #include "app/SettingsFile.h"
+#include "app/WindowOnScreen.h"
 #include "settings/defaults.h"
 #include "classlib/Application.h"
 #include "support/DialogAnswer.h"
@@ -187,4 +189,51 @@ TEST_F(FormIni, ASettingsFileThatCannotBeWrittenIsToldOnceNamingItAndTheEndGoesO
     EXPECT_TRUE(box.Answered());
     EXPECT_NE(box.Text().find(path), std::string::npos) << box.Text();
     EXPECT_EQ(MessageBoxesMade, 1);
+}
+
+// A stored rectangle mostly on the work area opens as stored; any other opens on the work area
+// at its stored size, clamped to it and to the minimum, and is what the end writes back.
+TEST_F(FormIni, AStoredRectangleOutOfSightOpensOnTheNearestWorkArea)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoA(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor));
+    const RECT w = monitor.rcWork;
+    const int ww = w.right - w.left, wh = w.bottom - w.top;
+    ASSERT_GE(ww, 600);
+    ASSERT_GE(wh, 400);
+    struct Case {
+        const char* what;
+        TWindowBounds stored; // Top, Left, Width, Height
+        TWindowBounds opened;
+    };
+    const Case cases[] = {
+        {"inside", {w.top + 40, w.left + 30, 500, 200}, {w.top + 40, w.left + 30, 500, 200}},
+        {"three fifths on the right edge", {w.top + 40, w.right - 300, 500, 200}, {w.top + 40, w.right - 300, 500, 200}},
+        {"half above the top edge", {w.top - 100, w.left, 500, 200}, {w.top - 100, w.left, 500, 200}},
+        {"two fifths on the right edge", {w.top + 40, w.right - 200, 500, 200}, {w.top + 40, w.right - 500, 500, 200}},
+        {"a left of 30,000", {w.top + 40, 30000, 500, 200}, {w.top + 40, w.right - 500, 500, 200}},
+        {"far above and left", {-30000, -30000, 500, 200}, {w.top, w.left, 500, 200}},
+        {"below the bottom edge", {w.bottom + 10, w.left + 30, 500, 200}, {w.bottom - 200, w.left + 30, 500, 200}},
+        {"a width of 0", {w.top + 40, w.left + 30, 0, 200}, {w.top + 40, w.left + 30, MinOnScreenWidth, 200}},
+        {"a negative height", {w.top + 40, w.left + 30, 500, -5}, {w.top + 40, w.left + 30, 500, MinOnScreenHeight}},
+        {"four times wider, off to the left", {w.top, w.left - 3 * ww, 4 * ww, wh}, {w.top, w.left, ww, wh}},
+        {"the largest numbers", {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {w.top, w.left, ww, wh}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ostringstream ini;
+        ini << "[Window Position]\r\nTop=" << c.stored.Top << "\r\nLeft=" << c.stored.Left << "\r\nWidth="
+            << c.stored.Width << "\r\nHeight=" << c.stored.Height << "\r\n";
+        WriteFileBytes(path, ini.str());
+        TShuttexForm& f = Open();
+        EXPECT_EQ(f.Top(), c.opened.Top);
+        EXPECT_EQ(f.Left(), c.opened.Left);
+        EXPECT_EQ(f.Width(), c.opened.Width);
+        EXPECT_EQ(f.Height(), c.opened.Height);
+        std::string text = End();
+        EXPECT_EQ(Value(text, "Window Position/Top"), std::to_string(c.opened.Top));
+        EXPECT_EQ(Value(text, "Window Position/Left"), std::to_string(c.opened.Left));
+        Remove();
+    }
 }

@@ -1,6 +1,7 @@
 #include "app/Formini.h"
 
 #include "app/SettingsFile.h"
+#include "app/WindowOnScreen.h"
 #include "classlib/Application.h"
 #include "classlib/IniFiles.h"
 
@@ -57,7 +58,7 @@ void TFormINI::SaveAll()
 void TFormINI::CreateParams(TCreateParams& params)
 {
     TForm::CreateParams(params);
-    TWindowBounds bounds = LoadWindowBounds(*FIniFile, params.Width, params.Height);
+    TWindowBounds bounds = WindowBoundsOnScreen(LoadWindowBounds(*FIniFile, params.Width, params.Height));
     params.Y = bounds.Top;
     params.X = bounds.Left;
     params.Width = bounds.Width;

@@ -17,7 +17,8 @@ public:
     ~TFormINI() override;
 
 protected:
-    // Each creation of the window: the stored Top, Left, Width and Height.
+    // Each creation of the window: the stored Top, Left, Width and Height, moved onto the
+    // nearest monitor's work area when they would open the window out of sight.
     void CreateParams(TCreateParams& params) override;
     // Each showing: the stored window state (0, 1, 2; any other number changes nothing).
     void DoShow() override;
