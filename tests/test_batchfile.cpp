@@ -71,7 +71,7 @@ public:
         FLink = std::string(prefix) + "/dosdevices/" + char(letter + 'a' - 'A') + ":";
         FMount = "/tmp/shuttex-smalldrive-" + std::to_string(GetCurrentProcessId()) + letter;
         std::string command = "mkdir -p '" + FMount + "' && mount -t tmpfs -o size=" + std::to_string(kib) + "k tmpfs '" +
-                              FMount + "' && ln -sfn '" + FMount + "' '" + FLink + "' && touch '" + FMount + "/ready'";
+                              FMount + "' && ln -s '" + FMount + "' '" + FLink + "' && touch '" + FMount + "/ready'";
         FMounted = RunHostShell(command, FRoot + "\\ready", true);
         if (!FMounted)
             Failure = "cannot mount a " + std::to_string(kib) + " KiB tmpfs as drive " + FRoot + " (mounting needs root)";
@@ -81,7 +81,9 @@ public:
     ~SmallDrive()
     {
         if (!FLink.empty())
-            RunHostShell("rm -f '" + FLink + "'; umount '" + FMount + "'; rmdir '" + FMount + "'", FRoot + "\\", false);
+            RunHostShell("if [ $(readlink '" + FLink + "') = '" + FMount + "' ]; then rm -f '" + FLink + "'; fi; umount '" +
+                             FMount + "'; rmdir '" + FMount + "'",
+                         FRoot + "\\", false);
     }
     SmallDrive(const SmallDrive&) = delete;
     SmallDrive& operator=(const SmallDrive&) = delete;
