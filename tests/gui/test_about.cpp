@@ -67,6 +67,72 @@ std::string VersionFromTheResource()
     return value("ProductName") + " " + value("FileVersion");
 }
 
+// The machine's handler of a URL scheme, replaced while this lives by one that appends the URL
+// it is given to a log file.
+class SchemeRecorder {
+public:
+    SchemeRecorder(const std::string& scheme, const std::string& log)
+        : FKey("Software\\Classes\\" + scheme + "\\shell\\open\\command")
+    {
+        char old[1024] = {};
+        DWORD size = sizeof old;
+        FHadOld = RegGetValueA(HKEY_LOCAL_MACHINE, FKey.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, old, &size) ==
+                  ERROR_SUCCESS;
+        FOld = old;
+        Set("cmd.exe /c echo %1>>\"" + log + "\"");
+    }
+    ~SchemeRecorder()
+    {
+        if (FHadOld)
+            Set(FOld);
+        else
+            RegDeleteKeyA(HKEY_LOCAL_MACHINE, FKey.c_str());
+    }
+    SchemeRecorder(const SchemeRecorder&) = delete;
+    SchemeRecorder& operator=(const SchemeRecorder&) = delete;
+
+private:
+    void Set(const std::string& command)
+    {
+        HKEY key;
+        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, FKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+            ERROR_SUCCESS)
+            return;
+        RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                       static_cast<DWORD>(command.size() + 1));
+        RegCloseKey(key);
+    }
+    std::string FKey;
+    bool FHadOld = false;
+    std::string FOld;
+};
+
+// A click as the mouse makes it.
+void Click(TLabel* label)
+{
+    SendMessageA(label->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    SendMessageA(label->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+}
+
+// The non-empty lines of a file, without trailing blanks; none while the file does not exist.
+std::vector<std::string> Lines(const std::string& file)
+{
+    const std::string text = FileExists(file) ? ReadFileBytes(file) : "";
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        if (!line.empty())
+            lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
 } // namespace
 
 TEST(AboutBox, ShowsTheFullVersionFromTheResource)
@@ -89,6 +155,26 @@ TEST(AboutBox, LinksShowTheirAddressesAndTheTargetsAreInTheStringTable)
     EXPECT_TRUE(box->lMail->OnClick);
     EXPECT_EQ(LoadResString(IDS_HOME_URL), "https://shuttex.example/");
     EXPECT_EQ(LoadResString(IDS_MAIL_URL), "mailto:support@shuttex.example");
+}
+
+TEST(AboutBox, EachClickOnALinkMakesItsShellCallAndTheBoxStaysOpen)
+{
+    TempFolder dir;
+    const std::string log = dir / "shell.log";
+    SchemeRecorder web("https", log), mail("mailto", log);
+    TAboutBox* box = Box();
+    auto clickAndWait = [&](TLabel* link, size_t calls) {
+        Click(link);
+        EXPECT_TRUE(PumpUntil([&] { return Lines(log).size() >= calls; }, std::chrono::seconds(10)));
+    };
+    EXPECT_EQ(ShowAndRun(box, [&] {
+        clickAndWait(box->lHome, 1);
+        clickAndWait(box->lMail, 2);
+        clickAndWait(box->lHome, 3); // again, after the first call's program has come and gone
+        EXPECT_TRUE(IsWindowVisible(box->Handle())) << "the box stays open";
+    }), mrOk);
+    const std::string home = LoadResString(IDS_HOME_URL), mailTo = LoadResString(IDS_MAIL_URL);
+    EXPECT_EQ(Lines(log), (std::vector<std::string>{home, mailTo, home}));
 }
 
 TEST(AboutBox, OkAndTheCloseBoxEndTheShowing)
