@@ -83,6 +83,23 @@ std::vector<std::string> SpaceTexts(char letter)
             FormatDiskSize(static_cast<int64_t>(total.QuadPart - available.QuadPart))};
 }
 
+BOOL CALLBACK CollectStaticText(HWND wnd, LPARAM param)
+{
+    char cls[32] = {}, text[512] = {};
+    GetClassNameA(wnd, cls, sizeof cls);
+    if (lstrcmpiA(cls, "Static") == 0 && GetWindowTextA(wnd, text, sizeof text) > 0)
+        *reinterpret_cast<std::string*>(param) += text;
+    return TRUE;
+}
+
+// The texts of a message box's static controls (its message; the icon has none).
+std::string StaticTexts(HWND box)
+{
+    std::string text;
+    EnumChildWindows(box, CollectStaticText, reinterpret_cast<LPARAM>(&text));
+    return text;
+}
+
 // A letter whose capacity cannot be read: no drive behind it.
 char LetterWithoutDrive()
 {
@@ -235,16 +252,32 @@ TEST(DiskDialog, VolumeWithSerialNumberZero)
         {"R:", {"", "0000-0000", "Fixed", "", "", FormatDiskSize(1 << 20), FormatDiskSize(1 << 20), ""}},
     };
     for (const Case& c : cases) {
-        DialogAnswer okOnError;
-        okOnError.Caption = "Error";
-        okOnError.ButtonId = IDOK;
-        DialogAnswerer errorBox(okOnError);
+        // While the message is open (its loop serves this timer): what the labels show, and the
+        // message itself; then the timer answers it.
+        std::vector<std::string> duringMessage;
+        std::string message;
+        TTimer answer(nullptr);
+        answer.SetInterval(50);
+        answer.SetOnTimer([&](TObject*) {
+            HWND box = FindWindowA("#32770", "Error");
+            if (!box || !IsWindowVisible(box))
+                return;
+            answer.SetEnabled(false);
+            duringMessage = ValueTexts(d);
+            message = StaticTexts(box);
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        });
         ShowAndRun(d, [&] {
+            d->ListDisk->SetSelected(ItemOf(d->ListDisk, "C:"));
+            std::vector<std::string> before = ValueTexts(d);
             d->ListDisk->SetSelected(ItemOf(d->ListDisk, c.item));
-            EXPECT_TRUE(errorBox.Answered()) << c.item << ": the message comes before the labels are filled";
+            ASSERT_FALSE(duringMessage.empty()) << c.item << ": no message";
+            // Until the message is closed only the capacity shows the new drive.
+            before[5] = c.values[5];
+            EXPECT_EQ(duringMessage, before) << c.item;
             EXPECT_EQ(ValueTexts(d), c.values) << c.item;
         });
-        EXPECT_EQ(errorBox.Text(), "Error reading disk parameters.") << c.item;
+        EXPECT_EQ(message, "Error reading disk parameters.") << c.item;
     }
 }
 
