@@ -223,7 +223,8 @@ TEST(FirstStart, FailingDefaultBatchIsReportedAndTheWindowComesAllTheSame)
     Program program(dir);
     WriteFileBytes(dir / "a.src", "aaa");
     CreateDirectoryA((dir / "Batch").c_str(), nullptr);
-    const std::string batch = BatchOf({{dir / "a.src", dir / "out\\a.src"}}, "2") + "Z:\\x\r\nZ:\\y\r\nnot a number\r\n";
+    // One waiting task, then one whose status is no number.
+    const std::string batch = BatchOf({{dir / "a.src", dir / "a.dst"}}, "0") + "Z:\\x\r\nZ:\\y\r\nnot a number\r\n";
     WriteFileBytes(program.DefaultBatch(), batch);
     ASSERT_TRUE(program.Start());
 
@@ -235,6 +236,9 @@ TEST(FirstStart, FailingDefaultBatchIsReportedAndTheWindowComesAllTheSame)
     PostMessageA(report, WM_COMMAND, IDOK, 0);
     HWND main = program.WaitVisible("TShuttexForm");
     ASSERT_NE(main, nullptr) << "start-up goes on after the report";
+    // The task read before the error is in the list: the scheduler copies it.
+    EXPECT_TRUE(PumpUntil([&] { return FileExists(dir / "a.dst") && ReadFileBytes(dir / "a.dst") == "aaa"; }))
+        << "the task read before the error did not run";
 
     // The batch is unnamed after the failed load: closing asks, and No writes nothing.
     PostMessageA(main, WM_CLOSE, 0, 0);
