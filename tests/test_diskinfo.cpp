@@ -5,6 +5,7 @@
 #include <string>
 
 #include "diskinfo/DiskInfo.h"
+#include "support/FakeVolumes.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -36,6 +37,28 @@ void ExpectNoDrive(const TDiskInfo& info, char letter)
     EXPECT_EQ(info.FileSystem(), "");
 }
 
+// What the system itself says of a volume.
+struct SystemVolume {
+    bool read = false;
+    DWORD serial = 0;
+    std::string label, fileSystem;
+};
+
+SystemVolume AskSystem(char letter)
+{
+    char label[256] = {}, fileSystem[256] = {};
+    DWORD serial = 0, maxComponent = 0, flags = 0;
+    SystemVolume v;
+    v.read = GetVolumeInformationA((std::string(1, letter) + ":\\").c_str(), label, sizeof label, &serial,
+                                   &maxComponent, &flags, fileSystem, sizeof fileSystem);
+    if (v.read) {
+        v.serial = serial;
+        v.label = label;
+        v.fileSystem = fileSystem;
+    }
+    return v;
+}
+
 // A letter that the drive mask does not know, from the end of the alphabet.
 char UnusedLetter(char last)
 {
@@ -64,10 +87,12 @@ TEST(DiskInfo, NewComponentHoldsDriveC)
     TComponent owner(nullptr);
     TDiskInfo* info = MakeOwned<TDiskInfo>(&owner);
     EXPECT_EQ(info->Disk(), 'C');
-    EXPECT_EQ(info->DriveType(), dtFixed);
-    EXPECT_EQ(info->FileSystem(), "NTFS");
-    EXPECT_EQ(info->VolumeLabel(), "");
-    EXPECT_NE(info->SerialNumber(), 0);
+    EXPECT_EQ(info->DriveType(), GetDriveTypeA("C:\\"));
+    const SystemVolume c = AskSystem('C');
+    ASSERT_TRUE(c.read);
+    EXPECT_EQ(info->FileSystem(), c.fileSystem);
+    EXPECT_EQ(info->VolumeLabel(), c.label);
+    EXPECT_EQ(static_cast<DWORD>(info->SerialNumber()), c.serial);
     std::string hex = DWordToHex(static_cast<uint32_t>(info->SerialNumber()));
     EXPECT_EQ(info->SerialNumberStr(), hex.substr(0, 4) + "-" + hex.substr(4));
     EXPECT_GT(info->DiskSize(), 0);
@@ -80,8 +105,8 @@ TEST(DiskInfo, OnlyLettersChangeTheSnapshot)
     TDiskInfo info(nullptr);
     info.SetDisk('z');
     EXPECT_EQ(info.Disk(), 'Z');
-    EXPECT_EQ(info.DriveType(), dtFixed);
-    EXPECT_EQ(info.FileSystem(), "NTFS");
+    EXPECT_EQ(info.DriveType(), GetDriveTypeA("Z:\\"));
+    EXPECT_EQ(info.FileSystem(), AskSystem('Z').fileSystem);
     const Snapshot z = Take(info);
 
     // Digits, signs, the zero byte and Cyrillic letters in the Windows Cyrillic code page.
@@ -132,9 +157,72 @@ TEST(DiskInfo, SameLetterAgainReadsTheDriveAgain)
     EXPECT_LT(info.DiskFree(), freeBefore - int64_t(size) / 2);
 }
 
+TEST(DiskInfo, SerialNumberTextAndSign)
+{
+    FakeVolumes volumes;
+    struct Case { DWORD serial; const char* text; int32_t value; };
+    for (const Case& c : {Case{0, "0000-0000", 0}, Case{0xFFFFFFFF, "FFFF-FFFF", -1},
+                          Case{0x1A2B3C4D, "1A2B-3C4D", 0x1A2B3C4D}, Case{0x8000000F, "8000-000F", INT32_MIN + 15}}) {
+        volumes.Add('Q', FakeDrive{.type = DRIVE_FIXED, .serial = c.serial, .label = "DATA", .fileSystem = "FAT32",
+                                   .total = 1 << 30, .availableToCaller = 1 << 20});
+        TDiskInfo info(nullptr);
+        info.SetDisk('q');
+        EXPECT_EQ(info.SerialNumberStr(), c.text);
+        EXPECT_EQ(info.SerialNumber(), c.value) << c.text;
+    }
+}
+
 TEST(DiskInfo, DriveWithSerialNumberZero)
 {
-    // Wine gives a folder-backed drive the serial number of its .windows-serial file, and in its
-    // place, when that is missing or reads 0, the drive letter in the top byte: never 0.
-    GTEST_SKIP() << "Wine cannot present a readable drive whose serial number is 0";
+    // A readable volume whose serial number really is 0: the names and sizes are kept as read.
+    FakeVolumes volumes;
+    volumes.Add('Q', FakeDrive{.type = DRIVE_REMOVABLE, .serial = 0, .label = "STICK", .fileSystem = "FAT",
+                               .total = 8'000'000'000ull, .availableToCaller = 3'000'000'000ull});
+    TDiskInfo info(nullptr);
+    info.SetDisk('Q');
+    EXPECT_EQ(info.SerialNumber(), 0);
+    EXPECT_EQ(info.SerialNumberStr(), "0000-0000");
+    EXPECT_EQ(info.VolumeLabel(), "STICK");
+    EXPECT_EQ(info.FileSystem(), "FAT");
+    EXPECT_EQ(info.DriveType(), dtFloppy);
+    EXPECT_EQ(info.DiskSize(), 8'000'000'000ll);
+    EXPECT_EQ(info.DiskFree(), 3'000'000'000ll);
+}
+
+TEST(DiskInfo, DrivesOfEveryKind)
+{
+    FakeVolumes volumes;
+    // A CD drive without a disc: neither the volume nor its space can be read, and the failed
+    // volume call leaves what it wrote into its buffers unused.
+    volumes.Add('R', FakeDrive{.type = DRIVE_CDROM, .volumeReadable = false, .spaceReadable = false});
+    volumes.Add('S', FakeDrive{.type = DRIVE_REMOTE, .serial = 0x0BADF00D, .label = "share",
+                               .fileSystem = "NTFS", .total = 5000, .availableToCaller = 1000});
+    volumes.Add('T', FakeDrive{.type = DRIVE_RAMDISK, .serial = 7, .fileSystem = "RAMFS", .total = 4096,
+                               .availableToCaller = 0});
+    volumes.Add('U', FakeDrive{.type = DRIVE_UNKNOWN, .volumeReadable = false, .total = 10,
+                               .availableToCaller = 10});
+    struct Expected { char letter; TDriveType type; int32_t serial; const char* label; const char* fileSystem;
+                      int64_t size, free; };
+    for (const Expected& e : {Expected{'R', dtCDROM, 0, "", "", -1, -1},
+                              Expected{'S', dtNetwork, 0x0BADF00D, "share", "NTFS", 5000, 1000},
+                              Expected{'T', dtRAM, 7, "", "RAMFS", 4096, 0},
+                              Expected{'U', dtUnknown, 0, "", "", 10, 10}}) {
+        TDiskInfo info(nullptr);
+        info.SetDisk(e.letter);
+        EXPECT_EQ(Take(info), (Snapshot{e.letter, DWordToHex(static_cast<uint32_t>(e.serial)).insert(4, "-"),
+                                        e.serial, e.label, e.fileSystem, e.type, e.size, e.free}))
+            << e.letter;
+    }
+}
+
+TEST(DiskInfo, EveryWriteOfALetterAsksAgain)
+{
+    FakeVolumes volumes;
+    volumes.Add('Q', FakeDrive{.serial = 1, .total = 100, .availableToCaller = 50});
+    TDiskInfo info(nullptr);
+    info.SetDisk('Q');
+    info.SetDisk('q');
+    EXPECT_EQ(volumes.VolumeCalls('Q'), 2);
+    info.SetDisk('1');
+    EXPECT_EQ(volumes.VolumeCalls('Q'), 2) << "a character that is no letter asks nothing";
 }

@@ -11,6 +11,7 @@ void ThrowIndex() { throw EInvalidGridOperation("Grid index out of range"); }
 TDrawGrid::TDrawGrid(TComponent* AOwner) : TWinControl(AOwner), FColWidths(5, 64)
 {
     SetBounds(0, 0, 320, 120);
+    InitVisible(true); // as every other control: shown, and placed by its alignment
 }
 
 TDrawGrid::~TDrawGrid()

@@ -4,6 +4,7 @@
 
 #include "classlib/Dialogs.h"
 #include "diskinfo/DiskSizeText.h"
+#include "diskinfo/VolumeQueries.h"
 
 TDiskDlg* DiskDlg = nullptr;
 
@@ -126,14 +127,14 @@ void TDiskDlg::FormDestroy(TObject* Sender)
 void TDiskDlg::FormActivate(TObject* Sender)
 {
     ListDisk->Items.Clear();
-    DWORD mask = GetLogicalDrives();
+    DWORD mask = VolumeQueries().LogicalDrives();
     for (int i = 0; i < 26; ++i) {
         if (!(mask & (1u << i)))
             continue;
         const char letter = static_cast<char>('A' + i);
         TListItem* item = ListDisk->Items.Add();
         item->SetCaption(std::string(1, letter) + ":");
-        int image = DriveImage(GetDriveTypeA((std::string(1, letter) + ":\\").c_str()));
+        int image = DriveImage(VolumeQueries().DriveType((std::string(1, letter) + ":\\").c_str()));
         if (image >= 0)
             item->SetImageIndex(image);
     }

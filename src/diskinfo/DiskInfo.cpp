@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "diskinfo/VolumeQueries.h"
+
 namespace {
 const char HexDigits[] = "0123456789ABCDEF";
 
@@ -11,7 +13,7 @@ const char HexDigits[] = "0123456789ABCDEF";
 int64_t FreeSpaceQuery(const std::string& root, bool total)
 {
     ULARGE_INTEGER available{}, totalBytes{}, free{};
-    if (!GetDiskFreeSpaceExA(root.c_str(), &available, &totalBytes, &free))
+    if (!VolumeQueries().DiskFreeSpace(root.c_str(), &available, &totalBytes, &free))
         return -1;
     return static_cast<int64_t>(total ? totalBytes.QuadPart : available.QuadPart);
 }
@@ -50,7 +52,7 @@ void TDiskInfo::SetDisk(char value)
     char volumeName[256] = {};
     char fileSystemName[256] = {};
     DWORD serial = 0, maxComponent = 0, flags = 0;
-    if (!GetVolumeInformationA(root.c_str(), volumeName, sizeof volumeName, &serial, &maxComponent, &flags,
+    if (!VolumeQueries().VolumeInformation(root.c_str(), volumeName, sizeof volumeName, &serial, &maxComponent, &flags,
                                fileSystemName, sizeof fileSystemName)) {
         serial = 0;
         volumeName[0] = 0;
@@ -62,7 +64,7 @@ void TDiskInfo::SetDisk(char value)
     // Up to the first zero byte, never past the buffer's end.
     FVolumeLabel.assign(volumeName, strnlen(volumeName, sizeof volumeName));
     FFileSystem.assign(fileSystemName, strnlen(fileSystemName, sizeof fileSystemName));
-    FDriveType = static_cast<TDriveType>(GetDriveTypeA(root.c_str()));
+    FDriveType = static_cast<TDriveType>(VolumeQueries().DriveType(root.c_str()));
     FDiskSize = FreeSpaceQuery(root, true);
     FDiskFree = FreeSpaceQuery(root, false);
 }

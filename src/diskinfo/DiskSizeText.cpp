@@ -2,10 +2,9 @@
 
 #include <windows.h>
 
-#include <winnetwk.h>
-
 #include <cstring>
 
+#include "diskinfo/VolumeQueries.h"
 #include "queue/TextFormats.h"
 
 namespace {
@@ -69,6 +68,6 @@ std::string GetNetworkPath(const char* localName)
 {
     char remoteName[261] = {};
     DWORD length = sizeof remoteName;
-    DWORD result = WNetGetConnectionA(localName, remoteName, &length);
+    DWORD result = VolumeQueries().NetConnection(localName, remoteName, &length);
     return NetworkPathText(result, remoteName, sizeof remoteName);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/MAin.h"
 #include "app/OPTDLG.h"
@@ -248,21 +249,31 @@ TEST(Preferences, RoundTrip)
     }
 }
 
-// What the dialog looks like, one picture per page, into the test folder.
-TEST(Preferences, Screenshots)
+// Each page, once chosen, shows its own controls and none of the other pages'; a picture of each
+// goes into the test folder for a person to look at.
+TEST(Preferences, EachPageShowsOnlyItsOwnControlsAndIsPictured)
 {
     TheWorld();
     Mixed.Apply();
     RunPreferences(
         [](TDlgShuttexOptions* d) {
-            const std::pair<TTabSheet*, const char*> pages[] = {
-                {d->TabSheet1, "preferences-general.bmp"},
-                {d->TabSheet2, "preferences-task.bmp"},
-                {d->TabSheet3, "preferences-download.bmp"}};
-            for (auto [page, file] : pages) {
-                d->PageControl1->SetActivePage(page);
+            struct Page { TTabSheet* sheet; const char* file; std::vector<TWinControl*> controls; };
+            const Page pages[] = {
+                {d->TabSheet1, "preferences-general.bmp", {d->chkDrop}},
+                {d->TabSheet2, "preferences-task.bmp", {d->chkAutoStart, d->CheckAutoErase, d->chkAutosave,
+                                                         d->edAutoSave, d->chkLastUsed}},
+                {d->TabSheet3, "preferences-download.bmp", {d->edCountTask, d->edCountRepeat, d->edTimeOut,
+                                                             d->Edit1}}};
+            for (const Page& shown : pages) {
+                SCOPED_TRACE(shown.file);
+                d->PageControl1->SetActivePage(shown.sheet);
                 RedrawWindow(d->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-                EXPECT_TRUE(SaveWindowShot(d->Handle(), file));
+                for (const Page& page : pages) {
+                    for (TWinControl* control : page.controls)
+                        EXPECT_EQ(IsWindowVisible(control->Handle()) != FALSE, page.sheet == shown.sheet)
+                            << "a control of " << page.file;
+                }
+                EXPECT_TRUE(SaveWindowShot(d->Handle(), shown.file));
             }
         },
         CloseBy::CancelButton);

@@ -181,6 +181,48 @@ TEST_F(TaskCommands, DeleteOfACompletedTaskAsksNothingAndKeepsTheFile)
     EXPECT_EQ(form->JobGrid1->RowCount(), 2);
 }
 
+TEST_F(TaskCommands, DeleteCompletedTasksRemovesOnlyThemAndKeepsTheirFiles)
+{
+    // Completed tasks first, in the middle and last, among every other status.
+    Add("a", stCompleted, 3000, 3000);
+    Add("b", stWaiting, 3000, 1000);
+    Add("c", stCompleted, 3000, 3000);
+    Add("d", stError);
+    Add("e", stCompleted, 3000, 3000);
+    Add("f", stPaused);
+    Add("g", static_cast<tStatus>(7));
+    Add("h", stCompleted, 3000, 3000);
+    Select(4);
+    DialogAnswerer watch(EraseOk, std::chrono::seconds(3));
+    EXPECT_TRUE(form->actEraseCompleted->Execute());
+    EXPECT_FALSE(watch.Answered()) << "no question";
+    EXPECT_EQ(Order(), "bdfg");
+    EXPECT_EQ(Statuses(), "0327") << "the others are not paused";
+    for (const char* name : {"a", "c", "e", "h"})
+        EXPECT_TRUE(FileExists(Dest(name))) << name;
+    EXPECT_EQ(form->JobGrid1->RowCount(), 5);
+    EXPECT_TRUE(errors.empty());
+
+    // Nothing completed is left, so the command is disabled now.
+    EXPECT_FALSE(form->actEraseCompleted->Execute());
+    EXPECT_EQ(Order(), "bdfg");
+
+    // A list of completed tasks alone becomes empty, with the grid's one empty row.
+    Items().Clear();
+    Add("x", stCompleted, 3000, 3000);
+    Add("y", stCompleted, 3000, 3000);
+    EXPECT_TRUE(form->actEraseCompleted->Execute());
+    EXPECT_EQ(Items().Count(), 0);
+    EXPECT_EQ(form->JobGrid1->RowCount(), 2);
+
+    // With AutoErase on the command does not run, even with a completed task in the list.
+    Add("z", stCompleted, 3000, 3000);
+    AutoErase = true;
+    EXPECT_FALSE(form->actEraseCompleted->Execute());
+    AutoErase = false;
+    EXPECT_EQ(Order(), "z");
+}
+
 TEST_F(TaskCommands, DeleteOfAnUnfinishedTaskAsksAndDoesWhatTheBoxesSay)
 {
     // Cancel: the task stays, paused, with its file.
