@@ -122,7 +122,8 @@ std::map<std::string, CloseCase> Cases(const Handles& h, const std::string& tree
          {[h] { SendMessageA(h.main, WM_SYSCOMMAND, SC_KEYMENU, 0); },
           [h] {
               // The menu bar's loop with its first title selected, no menu dropped down.
-              GUITHREADINFO info{sizeof info};
+              GUITHREADINFO info{};
+              info.cbSize = sizeof info;
               DWORD thread = GetWindowThreadProcessId(h.main, nullptr);
               auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
               while (std::chrono::steady_clock::now() < until &&
