@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/Dlg_opt.h"
+#include "app/FolderPicker.h"
 #include "app/MAin.h"
 #include "app/TaskFolder.h"
 #include "classlib/ActnList.h"
@@ -155,6 +156,9 @@ std::map<std::string, CloseCase> Cases(const Handles& h, const std::string& tree
          {[] { ShuttexForm->actBatchLoad->Execute(); }, [h] { CloseOnceShown(h, "#32770", "Load batch file"); }}},
         {"save dialog",
          {[] { ShuttexForm->actBatchSaveAs->Execute(); }, [h] { CloseOnceShown(h, "#32770", "Save batch file"); }}},
+        {"folder picker",
+         {[] { EXPECT_EQ(PickFolder(ShuttexForm->Handle()), "") << "a picker ended by the end chose nothing"; },
+          [h] { CloseOnceShown(h, "#32770", nullptr); }}},
         {"folder walk",
          {[] { ShuttexForm->actAddFolder->Execute(); },
           [h, tree] {
@@ -257,7 +261,7 @@ TEST(ClosingCase, DISABLED_Run)
 TEST(Closing, ACloseFromInsideEveryNestedLoopEndsTheProgramWithoutAReport)
 {
     for (const char* name : {"menu bar", "menu bar selected", "grid popup", "tray popup", "modal form", "message box", "load dialog",
-                             "save dialog", "folder walk"}) {
+                             "save dialog", "folder picker", "folder walk"}) {
         SCOPED_TRACE(name);
         TempFolder dir;
         EXPECT_EQ(RunCase(name, dir), 0) << "-1: the process did not end";
