@@ -180,8 +180,9 @@ LRESULT TShuttexForm::WMCopyData(HWND Sender, const COPYDATASTRUCT* Data)
     if (!DlgNewTask)
         return 0;
     std::string path(static_cast<const char*>(Data->lpData), Data->cbData);
-    // The open dialog keeps what the user typed; this path comes after it.
+    // The open dialog keeps what the user typed and comes forward; this path comes after it.
     if (NewFileTaskRunning || DlgNewTask->Modal()) {
+        AlreadyShowing(DlgNewTask);
         WaitingHandOvers.push_back(std::move(path));
         return 0;
     }

@@ -95,7 +95,7 @@ void WaitForEnd(DWORD pid)
         Sleep(100);
         return;
     }
-    WaitForSingleObject(process, 30000);
+    WaitForSingleObject(process, 20000);
     CloseHandle(process);
 }
 
@@ -113,7 +113,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     InstallCrashReport();
     // An instance that is ending is waited for; then this start looks again, and with no other
     // instance found becomes the first one and offers its file itself.
-    for (int attempt = 0; attempt < 10; ++attempt) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
         HWND running = FindWindowA(MainWindowClass, nullptr);
         if (!running)
             break;
