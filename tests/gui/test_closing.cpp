@@ -20,9 +20,7 @@
 #include "app/TaskFolder.h"
 #include "classlib/ActnList.h"
 #include "classlib/Application.h"
-#include "classlib/Menus.h"
 #include "classlib/StdCtrls.h"
-#include "classlib/SysUtils.h"
 #include "classlib/Timer.h"
 #include "crashreport/CrashReport.h"
 #include "queue/ShuttexGrid.h"
@@ -88,25 +86,34 @@ void PostClick(HWND dialog, HWND button)
 }
 
 // What a case does on the user-interface thread (it opens the nested loop and returns when that
-// loop has ended) and, from a thread of its own, what the outside world does meanwhile.
+// loop has ended) and, from a thread of its own, what the outside world does until the loop is
+// open (true when it was seen open). Then the close comes.
 struct CloseCase {
     std::function<void()> open;
-    std::function<void()> outside;
+    std::function<bool()> untilOpen;
 };
 
 struct Handles {
     HWND main, grid, tray, newTask, newTaskOk, folderTask, folderSource, folderDestination, folderOk;
 };
 
-void CloseMainWindow(const Handles& h) { PostMessageA(h.main, WM_CLOSE, 0, 0); }
-
-void CloseOnceShown(const Handles& h, const char* className, const char* caption)
+bool InMenuMode(HWND wnd)
 {
-    if (WaitForWindow(className, caption))
-        CloseMainWindow(h);
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    DWORD thread = GetWindowThreadProcessId(wnd, nullptr);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+        if (GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMENUMODE))
+            return true;
+        Sleep(20);
+    }
+    return false;
 }
 
-void CloseOnceAMenuShows(const Handles& h) { CloseOnceShown(h, "#32768", nullptr); }
+bool Shown(const char* className, const char* caption) { return WaitForWindow(className, caption) != nullptr; }
+
+bool MenuShown() { return Shown("#32768", nullptr); }
 
 std::map<std::string, CloseCase> Cases(const Handles& h, const std::string& tree)
 {
@@ -115,60 +122,47 @@ std::map<std::string, CloseCase> Cases(const Handles& h, const std::string& tree
          {[h] { SendMessageA(h.main, WM_SYSCOMMAND, SC_KEYMENU, 0); },
           [h] {
               // The menu bar's loop, then its first menu dropped down by the arrow key.
-              Sleep(300);
+              if (!InMenuMode(h.main))
+                  return false;
               PostMessageA(h.main, WM_KEYDOWN, VK_DOWN, 0);
-              CloseOnceAMenuShows(h);
+              return MenuShown();
           }}},
-        {"menu bar selected",
-         {[h] { SendMessageA(h.main, WM_SYSCOMMAND, SC_KEYMENU, 0); },
-          [h] {
-              // The menu bar's loop with its first title selected, no menu dropped down.
-              GUITHREADINFO info{};
-              info.cbSize = sizeof info;
-              DWORD thread = GetWindowThreadProcessId(h.main, nullptr);
-              auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-              while (std::chrono::steady_clock::now() < until &&
-                     !(GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMENUMODE)))
-                  Sleep(20);
-              CloseMainWindow(h);
-          }}},
+        // The menu bar's loop with its first title selected, no menu dropped down.
+        {"menu bar selected", {[h] { SendMessageA(h.main, WM_SYSCOMMAND, SC_KEYMENU, 0); }, [h] { return InMenuMode(h.main); }}},
         {"grid popup",
          {[h] {
               POINT inGrid{40, 40};
               ClientToScreen(h.grid, &inGrid);
               SendMessageA(h.grid, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h.grid), MAKELPARAM(inGrid.x, inGrid.y));
           },
-          [h] { CloseOnceAMenuShows(h); }}},
-        {"tray popup",
-         {[h] { SendMessageA(h.tray, WM_TRAYNOTIFY, 0, WM_RBUTTONUP); }, [h] { CloseOnceAMenuShows(h); }}},
-        {"modal form",
-         {[] { ShuttexForm->actNew->Execute(); }, [h] { CloseOnceShown(h, nullptr, "New task: File"); }}},
+          MenuShown}},
+        {"tray popup", {[h] { SendMessageA(h.tray, WM_TRAYNOTIFY, 0, WM_RBUTTONUP); }, MenuShown}},
+        {"modal form", {[] { ShuttexForm->actNew->Execute(); }, [] { return Shown(nullptr, "New task: File"); }}},
         {"message box",
          {[] { ShuttexForm->actNew->Execute(); },
           [h] {
               // OK with empty fields: the dialog refuses them in a message box of its own.
-              if (!WaitForWindow(nullptr, "New task: File"))
-                  return;
+              if (!Shown(nullptr, "New task: File"))
+                  return false;
               PostClick(h.newTask, h.newTaskOk);
-              CloseOnceShown(h, "#32770", nullptr);
+              return Shown("#32770", nullptr);
           }}},
-        {"load dialog",
-         {[] { ShuttexForm->actBatchLoad->Execute(); }, [h] { CloseOnceShown(h, "#32770", "Load batch file"); }}},
+        {"load dialog", {[] { ShuttexForm->actBatchLoad->Execute(); }, [] { return Shown("#32770", "Load batch file"); }}},
         {"save dialog",
-         {[] { ShuttexForm->actBatchSaveAs->Execute(); }, [h] { CloseOnceShown(h, "#32770", "Save batch file"); }}},
+         {[] { ShuttexForm->actBatchSaveAs->Execute(); }, [] { return Shown("#32770", "Save batch file"); }}},
         {"folder picker",
          {[] { EXPECT_EQ(PickFolder(ShuttexForm->Handle()), "") << "a picker ended by the end chose nothing"; },
-          [h] { CloseOnceShown(h, "#32770", nullptr); }}},
+          [] { return Shown("#32770", nullptr); }}},
         {"folder walk",
          {[] { ShuttexForm->actAddFolder->Execute(); },
           [h, tree] {
-              if (!WaitForWindow(nullptr, "New task: folder"))
-                  return;
+              if (!Shown(nullptr, "New task: folder"))
+                  return false;
               SendMessageA(h.folderSource, WM_SETTEXT, 0, reinterpret_cast<LPARAM>((tree + "\\src").c_str()));
               SendMessageA(h.folderDestination, WM_SETTEXT, 0, reinterpret_cast<LPARAM>((tree + "\\dst").c_str()));
               // The close comes right behind the OK: the walk's first message round serves it.
               PostClick(h.folderTask, h.folderOk);
-              CloseMainWindow(h);
+              return true;
           }}},
     };
 }
@@ -248,10 +242,15 @@ TEST(ClosingCase, DISABLED_Run)
         closeCase.open();
         openReturned = true;
     });
-    std::thread outside(closeCase.outside);
+    std::atomic<bool> seenOpen{false};
+    std::thread outside([&] {
+        seenOpen = closeCase.untilOpen();
+        PostMessageA(h.main, WM_CLOSE, 0, 0);
+    });
     Application->Run();
     outside.join();
 
+    EXPECT_TRUE(seenOpen) << "the nested loop did not open";
     EXPECT_TRUE(openReturned) << "the nested loop goes on after the end";
     EXPECT_EQ(ShuttexForm->JobGrid1->Items()->Count(), 0) << "nothing is queued after the end began";
     while (Application->ComponentCount() > 0)
