@@ -147,6 +147,17 @@ std::map<std::string, CloseCase> Cases(const Handles& h, const std::string& tree
               PostClick(h.newTask, h.newTaskOk);
               return Shown("#32770", nullptr);
           }}},
+        {"modal form, a file waiting",
+         {[] { ShuttexForm->actNew->Execute(); },
+          [h] {
+              // A second start's file waits for the open dialog; the end offers it no more.
+              if (!Shown(nullptr, "New task: File"))
+                  return false;
+              std::string path = "C:\\waiting.txt";
+              COPYDATASTRUCT record{0, static_cast<DWORD>(path.size()), path.data()};
+              SendMessageA(h.main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
+              return true;
+          }}},
         {"load dialog", {[] { ShuttexForm->actBatchLoad->Execute(); }, [] { return Shown("#32770", "Load batch file"); }}},
         {"save dialog",
          {[] { ShuttexForm->actBatchSaveAs->Execute(); }, [] { return Shown("#32770", "Save batch file"); }}},
@@ -234,6 +245,8 @@ TEST(ClosingCase, DISABLED_Run)
     ASSERT_EQ(cases.count(name), 1u) << name;
     const CloseCase& closeCase = cases[name];
 
+    int dialogsShownAfterTheEnd = 0;
+    DlgNewTask->OnShow = [&](TObject*) { dialogsShownAfterTheEnd += Application->Terminated(); };
     bool openReturned = false;
     TTimer opener(nullptr);
     opener.SetInterval(300);
@@ -253,14 +266,16 @@ TEST(ClosingCase, DISABLED_Run)
     EXPECT_TRUE(seenOpen) << "the nested loop did not open";
     EXPECT_TRUE(openReturned) << "the nested loop goes on after the end";
     EXPECT_EQ(ShuttexForm->JobGrid1->Items()->Count(), 0) << "nothing is queued after the end began";
+    EXPECT_EQ(dialogsShownAfterTheEnd, 0) << "nothing is offered after the end began";
     while (Application->ComponentCount() > 0)
         delete Application->Components(Application->ComponentCount() - 1);
 }
 
 TEST(Closing, ACloseFromInsideEveryNestedLoopEndsTheProgramWithoutAReport)
 {
-    for (const char* name : {"menu bar", "menu bar selected", "grid popup", "tray popup", "modal form", "message box", "load dialog",
-                             "save dialog", "folder picker", "folder walk"}) {
+    for (const char* name : {"menu bar", "menu bar selected", "grid popup", "tray popup", "modal form",
+                             "modal form, a file waiting", "message box", "load dialog", "save dialog", "folder picker",
+                             "folder walk"}) {
         SCOPED_TRACE(name);
         TempFolder dir;
         EXPECT_EQ(RunCase(name, dir), 0) << "-1: the process did not end";
