@@ -137,7 +137,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         Application->CreateForm(DlgTaskFolder);
         Application->CreateForm(DiskDlg);
         if (HWND own = FindWindowA(MainWindowClass, nullptr))
-            HandOver(own);
+            // An instance still ending (one that outlived the wait) takes nothing: this one does.
+            HandOver(HandOversRefused(own) ? ShuttexForm->Handle() : own);
         Application->Run();
         // From here on the window may still be found for a while: it takes no more hand-overs.
         ShuttexForm->RefuseHandOvers();
