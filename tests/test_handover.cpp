@@ -147,3 +147,138 @@ TEST_F(HandOver, NoArgumentAnEmptyOneOrOneTooLongSendsNothing)
         EXPECT_EQ(Got.count, 0);
     }
 }
+
+namespace {
+// A real instance of the program, ended here if it is still running at the end of the test.
+struct Instance {
+    PROCESS_INFORMATION pi{};
+    bool Start(const std::string& program, const std::string& arguments, const std::string& folder)
+    {
+        std::string line = "\"" + program + "\"" + (arguments.empty() ? "" : " " + arguments);
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        return CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi);
+    }
+    bool Ended(DWORD ms) const { return pi.hProcess && WaitForSingleObject(pi.hProcess, ms) == WAIT_OBJECT_0; }
+    ~Instance()
+    {
+        if (!pi.hProcess)
+            return;
+        if (!Ended(0)) {
+            TerminateProcess(pi.hProcess, 1);
+            WaitForSingleObject(pi.hProcess, 5000);
+        }
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+};
+
+struct WindowQuery {
+    DWORD pid;
+    std::string caption;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchWindowOf(HWND wnd, LPARAM data)
+{
+    auto* q = reinterpret_cast<WindowQuery*>(data);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(wnd, &pid);
+    char text[256] = {};
+    GetWindowTextA(wnd, text, sizeof text);
+    if (pid == q->pid && IsWindowVisible(wnd) && q->caption == text) {
+        q->found = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A visible top-level window of the process with the caption, waited for.
+HWND WaitForWindowOf(const Instance& instance, const std::string& caption, DWORD ms = 30000)
+{
+    for (DWORD waited = 0; waited < ms; waited += 50) {
+        WindowQuery q{instance.pi.dwProcessId, caption};
+        EnumWindows(MatchWindowOf, reinterpret_cast<LPARAM>(&q));
+        if (q.found)
+            return q.found;
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+BOOL CALLBACK CollectEditText(HWND wnd, LPARAM data)
+{
+    char cls[32] = {};
+    GetClassNameA(wnd, cls, sizeof cls);
+    if (lstrcmpiA(cls, "Edit") == 0) {
+        char text[MAX_PATH] = {};
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutA(wnd, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &ignored);
+        *reinterpret_cast<std::string*>(data) += std::string(text) + "\n";
+    }
+    return TRUE;
+}
+
+// The texts of the window's edit fields, one per line.
+std::string EditTexts(HWND wnd)
+{
+    std::string texts;
+    EnumChildWindows(wnd, CollectEditText, reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
+// The instance's main window once it shows, waited for.
+HWND MainWindowOf(const Instance& instance, DWORD ms = 30000)
+{
+    for (DWORD waited = 0; waited < ms; waited += 50) {
+        HWND wnd = nullptr;
+        while ((wnd = FindWindowExA(nullptr, wnd, "TShuttexForm", nullptr))) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(wnd, &pid);
+            if (pid == instance.pi.dwProcessId && IsWindowVisible(wnd))
+                return wnd;
+        }
+        Sleep(50);
+    }
+    return nullptr;
+}
+} // namespace
+
+// A start whose file arrives while the running instance is ending: that instance takes it no more,
+// so the start waits for it to end, becomes the next first instance and offers the file itself.
+// Each instance runs from a copy of the program in a folder of the test, which holds its settings.
+TEST(HandOverDuringTheEnd, TheFileIsOfferedByTheNextInstance)
+{
+    TempFolder dir;
+    const std::string program = dir / "Shuttex.exe";
+    ASSERT_TRUE(CopyFileA(ProgramPath().c_str(), program.c_str(), FALSE));
+    Instance first, second, third;
+    ASSERT_TRUE(first.Start(program, "", dir.Path()));
+    HWND firstMain = MainWindowOf(first);
+    ASSERT_NE(firstMain, nullptr);
+
+    // The hand-over's dialog is open when the close comes: the dialog ends, nothing was taken.
+    ASSERT_TRUE(second.Start(program, "a.txt", dir.Path()));
+    ASSERT_TRUE(WaitForWindowOf(first, "New task: File"));
+    PostMessageA(firstMain, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(first.Ended(30000));
+    HWND offered = WaitForWindowOf(second, "New task: File");
+    ASSERT_NE(offered, nullptr) << "the file was lost";
+    EXPECT_NE(EditTexts(offered).find(dir / "a.txt"), std::string::npos) << EditTexts(offered);
+
+    // A start right behind the close: found ending, or not found at all, its file is offered.
+    PostMessageA(offered, WM_CLOSE, 0, 0);
+    HWND secondMain = MainWindowOf(second);
+    ASSERT_NE(secondMain, nullptr);
+    PostMessageA(secondMain, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(third.Start(program, "b.txt", dir.Path()));
+    EXPECT_TRUE(second.Ended(30000));
+    offered = WaitForWindowOf(third, "New task: File");
+    ASSERT_NE(offered, nullptr) << "the file was lost";
+    EXPECT_NE(EditTexts(offered).find(dir / "b.txt"), std::string::npos) << EditTexts(offered);
+    PostMessageA(offered, WM_CLOSE, 0, 0);
+    if (HWND thirdMain = MainWindowOf(third))
+        PostMessageA(thirdMain, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(third.Ended(30000));
+    EXPECT_FALSE(FileExists(dir / "bugreport.txt")) << ReadFileBytes(dir / "bugreport.txt");
+}

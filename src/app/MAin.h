@@ -111,8 +111,13 @@ public:
     // Appends the folder's entries, walk order: files, and each sub-folder (with a closing "\")
     // directly before its own entries.
     void ListFolder(const std::string& Path, std::vector<std::string>& List);
-    // WM_COPYDATA: a path handed over by a start of the program. The result is 0.
+    // WM_COPYDATA: a path handed over by a start of the program. The result is 0. A path that
+    // comes while a new file task is in progress waits, and is offered after it; a program that
+    // is ending refuses it (see RefuseHandOvers).
     LRESULT WMCopyData(HWND Sender, const COPYDATASTRUCT* Data);
+    // Marks the window as ending, for a start of the program to see before and after its
+    // hand-over (HandOversRefused): from then on, no hand-over is taken. Called as the end begins.
+    void RefuseHandOvers();
     // WM_DROPFILES: the drop handle is released on every way out.
     void WMDropFiles(HDROP Drop);
 
@@ -168,3 +173,6 @@ private:
 };
 
 extern TShuttexForm* ShuttexForm;
+
+// True when the window, maybe of another process, belongs to a program that has begun to end.
+bool HandOversRefused(HWND MainWindow);

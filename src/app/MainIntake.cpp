@@ -5,7 +5,7 @@
 #include <shellapi.h>
 
 #include <chrono>
-
+#include <deque>
 
 #include "app/Dlg_opt.h"
 #include "app/FolderPicker.h"
@@ -111,6 +111,13 @@ public:
     const HANDLE Handle;
 };
 
+// The mark of a main window whose program has begun to end; other processes read it too.
+const char EndingProperty[] = "ShuttexEnding";
+
+// Paths handed over while a new file task is in progress, in the order they came.
+std::deque<std::string> WaitingHandOvers;
+bool NewFileTaskRunning = false;
+
 // A new file task once the caller has set the source: the dialog, the history, the
 // missing-folder question and AddTask. True when AddTask was reached.
 bool RunNewFileTask(TJobGrid* grid)
@@ -133,6 +140,25 @@ bool RunNewFileTask(TJobGrid* grid)
     grid->AddTask(source, target);
     return true;
 }
+
+// The new file task whose source the caller has set, then one for each path handed over
+// meanwhile, each with the whole dialog flow. The end of the program offers nothing more.
+void RunNewFileTasks(TShuttexForm* form)
+{
+    NewFileTaskRunning = true;
+    struct TRunningEnd {
+        ~TRunningEnd() { NewFileTaskRunning = false; }
+    } runningEnd;
+    RunNewFileTask(form->JobGrid1);
+    while (!WaitingHandOvers.empty() && !Application->Terminated()) {
+        std::string path = std::move(WaitingHandOvers.front());
+        WaitingHandOvers.pop_front();
+        BringToTop(form->Handle());
+        DlgNewTask->EditSource->SetText(path);
+        RunNewFileTask(form->JobGrid1);
+    }
+    WaitingHandOvers.clear();
+}
 } // namespace
 
 void TShuttexForm::actNewExecute(TObject* Sender)
@@ -140,21 +166,42 @@ void TShuttexForm::actNewExecute(TObject* Sender)
     if (!DlgNewTask || AlreadyShowing(DlgNewTask))
         return;
     DlgNewTask->EditSource->SetText("");
-    RunNewFileTask(JobGrid1);
+    RunNewFileTasks(this);
 }
 
 LRESULT TShuttexForm::WMCopyData(HWND Sender, const COPYDATASTRUCT* Data)
 {
     if (!Data || Data->cbData > MaxHandOverBytes || (Data->cbData > 0 && !Data->lpData))
         return 0;
-    if (!DlgNewTask || AlreadyShowing(DlgNewTask))
+    if (Application->Terminated()) {
+        RefuseHandOvers();
         return 0;
-    BringToTop(Handle());
+    }
+    if (!DlgNewTask)
+        return 0;
     std::string path(static_cast<const char*>(Data->lpData), Data->cbData);
+    // The open dialog keeps what the user typed and comes forward; this path comes after it.
+    if (NewFileTaskRunning || DlgNewTask->Modal()) {
+        AlreadyShowing(DlgNewTask);
+        WaitingHandOvers.push_back(std::move(path));
+        return 0;
+    }
+    BringToTop(Handle());
     DlgNewTask->EditSource->SetText(path);
-    RunNewFileTask(JobGrid1);
+    RunNewFileTasks(this);
+    // A dialog ended by the end of the program took nothing: the sender offers its path again.
+    if (Application->Terminated())
+        RefuseHandOvers();
     return 0;
 }
+
+void TShuttexForm::RefuseHandOvers()
+{
+    if (HandleAllocated())
+        SetPropA(FHandle, EndingProperty, reinterpret_cast<HANDLE>(1));
+}
+
+bool HandOversRefused(HWND MainWindow) { return GetPropA(MainWindow, EndingProperty) != nullptr; }
 
 void TShuttexForm::WMDropFiles(HDROP Drop)
 {

@@ -76,6 +76,29 @@ void HandOver(HWND target)
                  reinterpret_cast<LPARAM>(&CopyData));
 }
 
+// A running instance that has begun to end takes no hand-over: it refuses it, or its window goes
+// before the handler runs. True when the path reached an instance that goes on.
+bool HandOverToRunning(HWND running)
+{
+    if (HandOversRefused(running))
+        return false;
+    HandOver(running);
+    return ParamFile.empty() || (IsWindow(running) && !HandOversRefused(running));
+}
+
+// Waits, for a while, until the program of the window has ended, so that the next lookup does not
+// find it again and a new first instance does not start beside its last writes.
+void WaitForEnd(DWORD pid)
+{
+    HANDLE process = pid ? OpenProcess(SYNCHRONIZE, FALSE, pid) : nullptr;
+    if (!process) {
+        Sleep(100);
+        return;
+    }
+    WaitForSingleObject(process, 20000);
+    CloseHandle(process);
+}
+
 // The forms go in the reverse order of their creation, the main window last, while every
 // other unit is still whole.
 void FreeForms()
@@ -88,10 +111,19 @@ void FreeForms()
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     InstallCrashReport();
-    if (HWND running = FindWindowA(MainWindowClass, nullptr)) {
-        HandOver(running);
-        Application->Terminate();
-        return 0;
+    // An instance that is ending is waited for; then this start looks again, and with no other
+    // instance found becomes the first one and offers its file itself.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        HWND running = FindWindowA(MainWindowClass, nullptr);
+        if (!running)
+            break;
+        DWORD pid = 0;
+        GetWindowThreadProcessId(running, &pid);
+        if (HandOverToRunning(running)) {
+            Application->Terminate();
+            return 0;
+        }
+        WaitForEnd(pid);
     }
 
     Application->Initialize();
@@ -105,8 +137,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         Application->CreateForm(DlgTaskFolder);
         Application->CreateForm(DiskDlg);
         if (HWND own = FindWindowA(MainWindowClass, nullptr))
-            HandOver(own);
+            // An instance still ending (one that outlived the wait) takes nothing: this one does.
+            HandOver(HandOversRefused(own) ? ShuttexForm->Handle() : own);
         Application->Run();
+        // From here on the window may still be found for a while: it takes no more hand-overs.
+        ShuttexForm->RefuseHandOvers();
     } catch (const std::exception& e) {
         // Only start-up itself can get here: handlers run guarded.
         Application->HandleException(&e, "start-up");

@@ -115,6 +115,9 @@ void TApplication::DispatchOne(MSG& msg)
 void TApplication::Terminate()
 {
     FTerminated = true;
+    // A menu's own loop would swallow the quit message and go on; the other nested loops (modal
+    // forms, message boxes, common dialogs) end on it or on Terminated.
+    EndMenu();
     PostQuitMessage(0);
 }
 

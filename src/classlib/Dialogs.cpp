@@ -120,7 +120,8 @@ bool TOpenDialog::Run(bool save)
             ofn.Flags |= flag;
 
     BOOL ok = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
-    if (!ok)
+    // A dialog ended by the end of the program reports OK with no name: that is a Cancel.
+    if (!ok || Application->Terminated() || buffer[0] == '\0')
         return false;
     FileName = buffer.data();
     FilterIndex = static_cast<int>(ofn.nFilterIndex);

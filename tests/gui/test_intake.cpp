@@ -24,6 +24,7 @@
 #include "classlib/ActnList.h"
 #include "classlib/Application.h"
 #include "classlib/StdCtrls.h"
+#include "classlib/SysUtils.h"
 #include "classlib/Timer.h"
 #include "queue/ShuttexGrid.h"
 #include "support/DialogAnswer.h"
@@ -373,9 +374,9 @@ TEST_F(Intake, MalformedHandOverIsRefusedWithoutADialog)
 TEST_F(Intake, CommandsArrivingWhileTheirDialogIsOpenLeaveItAlone)
 {
     // A hand-over and a second New task: File reach the open file dialog through its modal loop;
-    // a second New task: Folder the open folder dialog.
+    // a second New task: Folder the open folder dialog. The handed-over path waits for its turn.
     std::string typed = "C:\\typed\\by\\user.txt";
-    std::string afterHandOver, afterCommand, folderAfterCommand;
+    std::string afterHandOver, afterCommand, folderAfterCommand, offeredNext;
     DuringModal file(DlgNewTask, {[&] {
                                       DlgNewTask->EditSource->SetText(typed);
                                       std::string other = "C:\\other.txt";
@@ -385,6 +386,10 @@ TEST_F(Intake, CommandsArrivingWhileTheirDialogIsOpenLeaveItAlone)
                                       afterHandOver = DlgNewTask->EditSource->Text();
                                       ShuttexForm->actNewExecute(nullptr);
                                       afterCommand = DlgNewTask->EditSource->Text();
+                                      Click(DlgNewTask->CancelBtn);
+                                  },
+                                  [&] {
+                                      offeredNext = DlgNewTask->EditSource->Text();
                                       Click(DlgNewTask->CancelBtn);
                                   }});
     ShuttexForm->actNew->Execute();
@@ -398,8 +403,80 @@ TEST_F(Intake, CommandsArrivingWhileTheirDialogIsOpenLeaveItAlone)
     ASSERT_TRUE(file.AllRan() && folder.AllRan());
     EXPECT_EQ(afterHandOver, typed);
     EXPECT_EQ(afterCommand, typed);
+    EXPECT_EQ(offeredNext, "C:\\other.txt");
     EXPECT_EQ(folderAfterCommand, typed);
     EXPECT_TRUE(Listed().empty());
+}
+
+// Two real second starts while the dialog is open: each ends at once, its path taken; after the
+// open dialog has been answered, each path is offered in turn with the whole dialog flow.
+TEST_F(Intake, FilesHandedOverWhileTheDialogIsOpenAreOfferedAfterItInTheirOrder)
+{
+    const std::string program = ProgramFolder() + "\\..\\bin\\Shuttex.exe";
+    ASSERT_TRUE(FileExists(program)) << program;
+    const std::string typed = "C:\\typed.txt";
+    const std::string dest = temp / "dst";
+    ASSERT_TRUE(CreateDirectoryA(dest.c_str(), nullptr));
+
+    // The second starts run from a thread of their own: this thread serves the dialog meanwhile.
+    std::atomic<int> startsEnded{0};
+    std::atomic<bool> allEndedWithZero{true};
+    std::thread starts;
+    std::vector<std::string> shown;
+    int showing = 0;
+    TTimer answer(nullptr);
+    answer.SetInterval(50);
+    answer.SetOnTimer([&](TObject*) {
+        if (!DlgNewTask->Modal() || !IsWindowVisible(DlgNewTask->Handle()))
+            return;
+        if (showing == 0) {
+            showing = 1;
+            DlgNewTask->EditSource->SetText(typed);
+            starts = std::thread([&] {
+                for (const char* name : {"a.txt", "b.txt"}) {
+                    std::string line = "\"" + program + "\" " + name;
+                    STARTUPINFOA si{};
+                    si.cb = sizeof si;
+                    PROCESS_INFORMATION pi{};
+                    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, temp.Path().c_str(), &si, &pi)) {
+                        allEndedWithZero = false;
+                        continue;
+                    }
+                    DWORD code = 1;
+                    if (WaitForSingleObject(pi.hProcess, 30000) != WAIT_OBJECT_0 || !GetExitCodeProcess(pi.hProcess, &code) || code != 0) {
+                        TerminateProcess(pi.hProcess, 1);
+                        allEndedWithZero = false;
+                    }
+                    CloseHandle(pi.hThread);
+                    CloseHandle(pi.hProcess);
+                    ++startsEnded;
+                }
+            });
+            return;
+        }
+        if (showing == 1) {
+            // The open dialog keeps what the user typed until both starts have ended.
+            if (startsEnded < 2)
+                return;
+            shown.push_back(DlgNewTask->EditSource->Text());
+            showing = 2;
+            Click(DlgNewTask->CancelBtn);
+            return;
+        }
+        // The offers that follow, one per showing.
+        shown.push_back(DlgNewTask->EditSource->Text());
+        DlgNewTask->EditDestination->SetText(dest);
+        Click(DlgNewTask->OKBtn);
+    });
+    ShuttexForm->actNew->Execute();
+    answer.SetEnabled(false);
+    if (starts.joinable())
+        starts.join();
+
+    EXPECT_EQ(startsEnded, 2);
+    EXPECT_TRUE(allEndedWithZero) << "a second start whose path is taken ends at once";
+    EXPECT_EQ(shown, (std::vector<std::string>{typed, temp / "a.txt", temp / "b.txt"}));
+    EXPECT_EQ(Listed(), (Tasks{{temp / "a.txt", dest + "\\a.txt"}, {temp / "b.txt", dest + "\\b.txt"}}));
 }
 
 TEST_F(Intake, DroppedFilesGoIntoOnePickedFolder)
