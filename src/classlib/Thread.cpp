@@ -13,7 +13,7 @@
 // which costs next to nothing; it spins for the next call only while calls have been following
 // each other within the spin, and a caller spins only while the UI thread is awake in a slice.
 // Input, painting and timers come after posted messages in the queue order, so a slice ends as
-// soon as any of them waits, and no wake-up message is posted again until the callers' timeout.
+// soon as any message waits, and no wake-up message is posted again until the callers' timeout.
 namespace {
 
 const DWORD TheMainThreadID = GetCurrentThreadId(); // static initialisation runs on the main thread
@@ -46,8 +46,9 @@ struct SyncQueue {
     bool Yielding = false; // a slice gave way to other messages: only the callers' timeout posts
     int Depth = 0;         // nested loops may serve inside a call
     std::atomic<LONG> Arrivals{0}; // counts calls; the sleeping UI thread waits on it
-    // Measured on the UI thread: how soon a next call came once the queue had run empty.
-    int64_t AverageGapUs = 0;
+    // Measured on the UI thread: how soon a next call came once the queue had run empty. Calls
+    // come in bursts (slow callers read at the same pace), so the long gaps set the wait.
+    int64_t LongGapUs = 0;
     int ShortGaps = 0;
 };
 
@@ -88,22 +89,24 @@ int64_t TicksToMicroseconds(int64_t ticks) { return ticks * 1000000 / Frequency(
 // A caller spins this long at most, and only while the UI thread is awake in a slice.
 const int64_t CallerSpinUs = 200;
 // The UI thread spins this long for a next call, only after calls came this close repeatedly.
-const int64_t ServeSpinUs = 100;
-const int ShortGapsToSpin = 2;
-// A slice sleeps for a next call up to a few times the usual gap between calls, within bounds.
+const int64_t ServeSpinUs = 50;
+const int ShortGapsToSpin = 4;
+// A slice sleeps for a next call up to twice the recent long gap between calls, within bounds.
 const int64_t ServeWaitMinUs = 1000;
 const int64_t ServeWaitMaxUs = 15000;
-// How long one slice lasts at most, how often it asks whether input waits, and how long it
-// serves the calls already queued when input was waiting at its start.
-const int64_t SliceBudgetUs = 40000;
-const int64_t InputCheckUs = 10000;
+// How long one slice lasts at most, how often it asks whether input or other messages wait
+// (each look costs about 50 us), and how long it serves the calls already queued when they
+// waited at its start.
+const int64_t SliceBudgetUs = 100000;
+const int64_t InputCheckUs = 40000;
 const int64_t ShortSliceUs = 1000;
 // A sleeping caller looks after its wake-up message this often, and less often while the UI
 // thread has one waiting and is busy elsewhere.
 const DWORD CallerTimeoutMs = 1;
 const DWORD CallerTimeoutMaxMs = 64;
 
-bool InputWaiting() { return HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT | QS_TIMER)) != 0; }
+// Input, painting and timers, and also sent and other posted messages.
+bool MessagesWaiting() { return HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0; }
 
 void EnsureSyncHandler()
 {
@@ -265,7 +268,7 @@ SyncRequest* WaitForNextCall(int64_t sliceEnd)
         request = PopRequest();
     }
     if (!request) {
-        int64_t waitUs = std::clamp(3 * q.AverageGapUs, ServeWaitMinUs, ServeWaitMaxUs);
+        int64_t waitUs = std::clamp(2 * q.LongGapUs, ServeWaitMinUs, ServeWaitMaxUs);
         waitUs = std::min(waitUs, TicksToMicroseconds(sliceEnd - Ticks()));
         if (waitUs < 1000)
             return PopRequest();
@@ -287,10 +290,15 @@ SyncRequest* WaitForNextCall(int64_t sliceEnd)
         }
         request = PopRequest();
     }
+    const int64_t gapUs = TicksToMicroseconds(Ticks() - emptySince);
     if (request) {
-        const int64_t gapUs = TicksToMicroseconds(Ticks() - emptySince);
-        q.AverageGapUs = (7 * q.AverageGapUs + gapUs) / 8;
+        q.LongGapUs = std::max(gapUs, q.LongGapUs - q.LongGapUs / 64);
         q.ShortGaps = gapUs < ServeSpinUs ? std::min(q.ShortGaps + 1, 8) : 0;
+    } else {
+        // The next call comes later than that: wait longer next time, so that a slow caller's
+        // calls share one slice.
+        q.LongGapUs = std::min(std::max(2 * q.LongGapUs, gapUs), ServeWaitMaxUs);
+        q.ShortGaps = 0;
     }
     return request;
 }
@@ -310,15 +318,15 @@ void CheckSynchronize()
         q.State = Slice::Awake;
     }
     const int64_t start = Ticks();
-    // Input that waits already gets its turn after the calls queued now.
-    bool inputWaiting = InputWaiting();
-    const int64_t end = start + MicrosecondsToTicks(inputWaiting ? ShortSliceUs : SliceBudgetUs);
+    // Messages that wait already get their turn after the calls queued now.
+    bool messagesWaiting = MessagesWaiting();
+    const int64_t end = start + MicrosecondsToTicks(messagesWaiting ? ShortSliceUs : SliceBudgetUs);
     int64_t nextInputCheck = start + MicrosecondsToTicks(InputCheckUs);
     bool budgetSpent = false;
     for (unsigned served = 1;; ++served) {
         SyncRequest* request = PopRequest();
         bool waited = false;
-        if (!request && !inputWaiting) {
+        if (!request && !messagesWaiting) {
             {
                 QueueLock lock;
                 q.State = Slice::Awake;
@@ -336,7 +344,7 @@ void CheckSynchronize()
         if ((budgetSpent = now > end))
             break;
         if (now > nextInputCheck) {
-            if ((inputWaiting = InputWaiting()))
+            if ((messagesWaiting = MessagesWaiting()))
                 break;
             nextInputCheck = now + MicrosecondsToTicks(InputCheckUs);
         }
@@ -350,7 +358,7 @@ void CheckSynchronize()
         QueueLock lock;
         --q.Depth;
         q.State = outer;
-        if (q.Depth == 0 && (inputWaiting || budgetSpent))
+        if (q.Depth == 0 && (messagesWaiting || budgetSpent))
             q.Yielding = true;
         post = q.Head && q.Depth == 0 && !q.Yielding && !q.Posted;
         if (post)
