@@ -201,4 +201,68 @@ TEST(ThreadReports, CallsArriveWhileTheUIThreadIsInANestedLoop)
     }
 }
 
+// Calls until stopped, which nobody does here: at the end of the program it is waiting.
+class TEndlessThread : public TThread {
+public:
+    TEndlessThread() : TThread(true) { FreeOnTerminate = true; }
+    std::atomic<int> Calls{0};
+
+protected:
+    void Execute() override
+    {
+        while (!Terminated())
+            Synchronize([this] { ++Calls; });
+    }
+};
+
+// Run in a process of its own by the test below: leaves with workers waiting for their calls,
+// copy workers among them, and the task list freed under them, as the program's end does.
+TEST(ThreadReportsChild, DISABLED_EndsWhileWorkersWait)
+{
+    ResetSettingsToDefaults();
+    BlockKB = 1;
+    TempFolder dir;
+    auto* tasks = new TGridCollection;
+    for (int i = 0; i < 3; ++i) {
+        std::string name = "source" + std::to_string(i) + ".bin";
+        WriteFileBytes(dir / name, PatternBytes(8 << 20, i));
+        tasks->AddItem(dir / name, dir / ("copy\\" + name))->Start();
+    }
+    std::vector<TEndlessThread*> threads;
+    for (int i = 0; i < 8; ++i) {
+        threads.push_back(TThread::New<TEndlessThread>());
+        threads.back()->Start();
+    }
+    ASSERT_TRUE(PumpUntil([&] {
+        for (auto* t : threads)
+            if (t->Calls.load() < 100)
+                return false;
+        return true;
+    }));
+    delete tasks;
+    PumpFor(std::chrono::milliseconds(50));
+}
+
+TEST(ThreadReports, TheProgramEndsWhileWorkersWait)
+{
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string line = std::string("\"") + self +
+                       "\" --gtest_filter=ThreadReportsChild.DISABLED_EndsWhileWorkersWait --gtest_also_run_disabled_tests";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    bool ended = WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0;
+    DWORD code = 1;
+    if (ended)
+        GetExitCodeProcess(pi.hProcess, &code);
+    else
+        TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(code, 0u);
+}
+
 } // namespace
