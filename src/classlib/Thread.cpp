@@ -121,7 +121,15 @@ void EnsureSyncHandler()
     Queue().Target = target;
 }
 
-void PostWakeUp(HWND target) { PostMessageA(target, WM_THREAD_SYNCHRONIZE, 0, 0); }
+// Called with Posted set; a message that could not be posted is not on its way, so that a later
+// caller's timeout tries again.
+void PostWakeUp(HWND target)
+{
+    if (PostMessageA(target, WM_THREAD_SYNCHRONIZE, 0, 0))
+        return;
+    QueueLock lock;
+    Queue().Posted = false;
+}
 
 // Takes the next call; the UI thread is then in that call until it looks for the next one.
 SyncRequest* PopRequest()
