@@ -1,5 +1,5 @@
-// Synchronize under load: many workers at mixed speeds, calls that come while the UI thread sits
-// in a nested loop, and the end of the program while workers wait for their calls.
+// Synchronize under load (it shows a message box and a modal form, hence among the window tests):
+// many workers at mixed speeds, calls while the UI thread is in a nested loop, and the program's end.
 #include <gtest/gtest.h>
 
 #include <atomic>
