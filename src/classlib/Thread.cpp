@@ -329,7 +329,7 @@ void CheckSynchronize()
     // Messages that wait already get their turn after the calls queued now.
     bool messagesWaiting = MessagesWaiting();
     const int64_t end = start + MicrosecondsToTicks(messagesWaiting ? ShortSliceUs : SliceBudgetUs);
-    int64_t nextInputCheck = start + MicrosecondsToTicks(InputCheckUs);
+    int64_t nextMessageCheck = start + MicrosecondsToTicks(InputCheckUs);
     bool budgetSpent = false;
     for (unsigned served = 1;; ++served) {
         SyncRequest* request = PopRequest();
@@ -351,10 +351,10 @@ void CheckSynchronize()
         const int64_t now = Ticks();
         if ((budgetSpent = now > end))
             break;
-        if (now > nextInputCheck) {
+        if (now > nextMessageCheck) {
             if ((messagesWaiting = MessagesWaiting()))
                 break;
-            nextInputCheck = now + MicrosecondsToTicks(InputCheckUs);
+            nextMessageCheck = now + MicrosecondsToTicks(InputCheckUs);
         }
     }
     // A slice that leaves calls behind, or makes way for input, posts nothing: the posted queue
