@@ -1,9 +1,14 @@
 // Copy throughput of the worker against CopyFileA and a plain ReadFile/WriteFile loop with the
-// same block size, all on one 256 MiB file in the page cache, measured in the same run.
+// same block size, all on one 256 MiB file in the page cache, measured in the same run. Then,
+// while three such copies run with 1 KiB blocks, how long key presses wait for their handler
+// and how late timer ticks come.
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +16,8 @@
 #include "settings/defaults.h"
 #include "classlib/Application.h"
 #include "classlib/FileUtils.h"
+#include "classlib/Forms.h"
+#include "classlib/Timer.h"
 #include "queue/GridCollection.h"
 #include "queue/ShuttexThread.h"
 
@@ -96,6 +103,88 @@ std::vector<double> BestOf(const std::vector<std::function<bool()>>& ways, const
 
 double MBs(double seconds) { return seconds > 0 ? FileBytes / 1e6 / seconds : 0; }
 
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Three copies with 1 KiB blocks; meanwhile a user presses a key every 100 ms (through the input
+// queue) and a timer ticks every 100 ms. Prints the longest wait of a key for its handler and the
+// longest lateness of a tick.
+bool Responsiveness(const std::string& source, const std::string& folder)
+{
+    BlockKB = 1;
+    TForm form(nullptr, "TBenchResponsiveness");
+    form.SetBounds(10, 10, 300, 200);
+    form.Show();
+    SetForegroundWindow(form.Handle());
+    SetFocus(form.Handle());
+    std::atomic<int64_t> keySent{0};
+    double longestKey = 0, longestTick = 0;
+    int keys = 0, ticks = 0;
+    int filter = Application->AddMessageFilter([&](MSG& msg) {
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_F9) {
+            longestKey = std::max(longestKey, Milliseconds(Clock::now().time_since_epoch()) -
+                                                  keySent.load() / 1000.0);
+            ++keys;
+        }
+        return false;
+    });
+    TTimer timer(nullptr);
+    timer.SetInterval(100);
+    Clock::time_point lastTick = Clock::now();
+    timer.SetOnTimer([&](TObject*) {
+        auto now = Clock::now();
+        longestTick = std::max(longestTick, Milliseconds(now - lastTick) - 100);
+        lastTick = now;
+        ++ticks;
+    });
+    timer.SetEnabled(true);
+
+    TGridCollection tasks;
+    std::vector<TGridCollectionItem*> copies;
+    for (int i = 0; i < 3; ++i)
+        copies.push_back(tasks.AddItem(source, folder + "\\responsive" + std::to_string(i) + ".bin"));
+    for (auto* copy : copies)
+        copy->Start();
+    auto running = [&] {
+        for (auto* copy : copies)
+            if (copy->Thread())
+                return true;
+        return false;
+    };
+    std::atomic<bool> stop{false};
+    std::thread user([&] {
+        while (!stop) {
+            Sleep(100);
+            keySent = static_cast<int64_t>(Milliseconds(Clock::now().time_since_epoch()) * 1000);
+            INPUT input[2] = {};
+            input[0].type = input[1].type = INPUT_KEYBOARD;
+            input[0].ki.wVk = input[1].ki.wVk = VK_F9;
+            input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+            SendInput(2, input, sizeof(INPUT));
+        }
+    });
+    auto begin = Clock::now();
+    lastTick = begin;
+    while (running())
+        Application->HandleMessage();
+    double seconds = Milliseconds(Clock::now() - begin) / 1000;
+    stop = true;
+    user.join();
+    timer.SetEnabled(false);
+    Application->RemoveMessageFilter(filter);
+    bool ok = true;
+    for (int i = 0; i < 3; ++i) {
+        ok = ok && copies[i]->Status == stCompleted;
+        DeleteFileA((folder + "\\responsive" + std::to_string(i) + ".bin").c_str());
+    }
+    std::printf("3 copies with 1 KiB blocks, %.1f s (%.1f MB/s in all): %d key presses, longest wait %.1f ms; "
+                "%d ticks of 100 ms, longest lateness %.1f ms\n",
+                seconds, 3 * FileBytes / 1e6 / seconds, keys, longestKey, ticks, longestTick);
+    form.Hide();
+    return ok && keys > 0 && ticks > 0;
+}
+
 } // namespace
 
 int main()
@@ -130,6 +219,8 @@ int main()
         if (worker <= 0)
             status = 1;
     }
+    if (!Responsiveness(source, folder))
+        status = 1;
     DeleteFileA(source.c_str());
     RemoveDirectoryA(folder.c_str());
     return status;

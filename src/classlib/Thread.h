@@ -59,7 +59,7 @@ public:
 
     // Runs method on the UI thread while the calling thread waits; an exception it raises is
     // raised again in the calling thread. Called from the UI thread it runs directly; from
-    // other threads only by this thread itself (the wait uses the object's own event).
+    // other threads only by this thread itself (it keeps how its own last call went).
     void Synchronize(const TThreadMethod& method);
 
 protected:
@@ -72,12 +72,12 @@ private:
 
     HANDLE FHandle = nullptr;
     DWORD FThreadID = 0;
-    HANDLE FSyncEvent = nullptr;
     bool FCreateSuspended;
     bool FStarted = false;
     std::atomic<bool> FDestroying{false};
     std::atomic<bool> FTerminated{false};
     std::atomic<bool> FFinished{false};
+    bool FSpinPays = true; // touched by the thread itself only, in Synchronize
     std::exception_ptr FFatalException;
 };
 
