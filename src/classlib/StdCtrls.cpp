@@ -220,8 +220,12 @@ void TComboItems::Clear()
 {
     FStrings.clear();
     FCombo->FItemIndex = -1;
-    if (FCombo->HandleAllocated())
-        SendMessageA(FCombo->Handle(), CB_RESETCONTENT, 0, 0);
+    if (!FCombo->HandleAllocated())
+        return;
+    // CB_RESETCONTENT empties the edit part as well; the list goes, the text stays.
+    std::string text = FCombo->Text();
+    SendMessageA(FCombo->Handle(), CB_RESETCONTENT, 0, 0);
+    SetWindowTextA(FCombo->Handle(), text.c_str());
 }
 
 int TComboItems::Add(const std::string& text)
@@ -239,11 +243,14 @@ void TComboBox::CreateParams(TCreateParams& params)
     params.Style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL;
     // The height of a combo box's window includes its list.
     params.Height = Height() + DropDownCount * 16 + 2;
+    // The window name does not reach the edit part: it is set once the window exists.
+    FTextAtCreation = params.Caption;
 }
 
 void TComboBox::CreateWndDone()
 {
-    std::string text = TWinControl::Text();
+    std::string text = std::move(FTextAtCreation);
+    FTextAtCreation.clear();
     for (const std::string& s : Items.FStrings)
         SendMessageA(FHandle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
     if (FItemIndex >= 0)

@@ -96,6 +96,7 @@ class TComboBox;
 class TComboItems {
 public:
     explicit TComboItems(TComboBox* combo) : FCombo(combo) {}
+    // Empties the list; the box's text stays as it was.
     void Clear();
     int Add(const std::string& text);
     int Count() const { return static_cast<int>(FStrings.size()); }
@@ -128,6 +129,7 @@ protected:
 private:
     friend class TComboItems;
     int FItemIndex = -1;
+    std::string FTextAtCreation;
 };
 
 class TCheckBox : public TWinControl {

@@ -212,13 +212,33 @@ TEST(ComboBox, ItemsIndexAndTypedText)
     combo->SetText("Z:\\typed and in no list");
     EXPECT_EQ(combo->Text(), "Z:\\typed and in no list");
 
+    // Clearing the list keeps the text, typed or picked.
     combo->Items.Clear();
+    EXPECT_EQ(combo->Text(), "Z:\\typed and in no list");
+    EXPECT_EQ(combo->ItemIndex(), -1);
     combo->Items.Add("F:\\");
     EXPECT_EQ(SendMessageA(combo->Handle(), CB_GETCOUNT, 0, 0), 1);
     combo->SetItemIndex(0);
     EXPECT_EQ(combo->Text(), "F:\\");
+    combo->Items.Clear();
+    EXPECT_EQ(combo->Text(), "F:\\");
+    EXPECT_EQ(SendMessageA(combo->Handle(), CB_GETCOUNT, 0, 0), 0);
     combo->SetItemIndex(5); // out of range: no selection
     EXPECT_EQ(combo->ItemIndex(), -1);
+    form.Hide();
+}
+
+TEST(ComboBox, TextSetBeforeTheWindowExistsIsShown)
+{
+    TForm form(nullptr, "TComboForm");
+    form.SetClientSize(300, 100);
+    auto* combo = Add<TComboBox>(&form, 8, 8, 241, 21);
+    combo->Items.Add("C:\\");
+    combo->SetText("Z:\\typed");
+    combo->Items.Clear();
+    form.Show();
+    EXPECT_EQ(combo->Text(), "Z:\\typed");
+    EXPECT_EQ(SendMessageA(combo->Handle(), CB_GETCOUNT, 0, 0), 0);
     form.Hide();
 }
 
