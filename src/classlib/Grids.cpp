@@ -11,6 +11,8 @@ void ThrowIndex() { throw EInvalidGridOperation("Grid index out of range"); }
 TDrawGrid::TDrawGrid(TComponent* AOwner) : TWinControl(AOwner), FColWidths(5, 64)
 {
     SetBounds(0, 0, 320, 120);
+    // Like every other control it shows with its parent.
+    InitVisible(true);
 }
 
 TDrawGrid::~TDrawGrid()
