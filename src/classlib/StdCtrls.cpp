@@ -57,6 +57,9 @@ TForm* GetParentForm(TWinControl* control)
 
 TLabel::TLabel(TComponent* AOwner) : TWinControl(AOwner) { InitVisible(true); }
 
+// The window goes first: its font is a member and would otherwise be freed while still selected.
+TLabel::~TLabel() { DestroyWnd(); }
+
 void TLabel::CreateParams(TCreateParams& params)
 {
     TWinControl::CreateParams(params);
@@ -164,6 +167,9 @@ TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner)
     SetBounds(0, 0, 121, 21);
     InitVisible(true);
 }
+
+// The window goes first: it may still ask for its colour brush (a member) while it goes.
+TEdit::~TEdit() { DestroyWnd(); }
 
 void TEdit::CreateParams(TCreateParams& params)
 {

@@ -35,6 +35,7 @@ bool PaintMessage(HWND wnd, UINT msg, WPARAM wParam, const std::function<void(HD
 class TLabel : public TWinControl {
 public:
     explicit TLabel(TComponent* AOwner);
+    ~TLabel() override;
 
     std::string Caption() const { return Text(); }
     void SetCaption(const std::string& caption);
@@ -69,6 +70,7 @@ private:
 class TEdit : public TWinControl {
 public:
     explicit TEdit(TComponent* AOwner);
+    ~TEdit() override;
 
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool value);
