@@ -202,7 +202,8 @@ TEST_F(TaskProperties, TypedTextStaysOnlyUntilTheNextRefresh)
     TGridCollectionItem* task = Add("a", 5000);
     bool busy = false;
     std::string typedInRow1, typedInRow11, afterRefresh1, afterRefresh11;
-    bool stayedOpen = false, gridShown = false;
+    bool stayedOpen = false, gridShown = false, editorAfterRefreshes = false;
+    std::string textAfterRefreshes;
     ShowOptions([&](TDlgTaskProperties& dialog) {
         if (busy || dialog.StringGrid1->Cells[0][1] != std::string("Source"))
             return false;
@@ -229,6 +230,16 @@ TEST_F(TaskProperties, TypedTextStaysOnlyUntilTheNextRefresh)
         PumpUntil([&] { return grid->Cells[1][1] == task->Source; }, std::chrono::seconds(3));
         afterRefresh1 = grid->Cells[1][1];
         afterRefresh11 = grid->Cells[1][11];
+        // Refreshes while the editor is open write the cells, never the editor, and it stays.
+        grid->SetRow(2);
+        PressKey(VK_F2);
+        TypeText("open");
+        HWND editor = grid->InplaceEditor()->Handle();
+        PumpFor(std::chrono::milliseconds(2200));
+        editorAfterRefreshes = grid->EditorMode() && grid->InplaceEditor()->Handle() == editor &&
+                               IsWindowVisible(editor) && GetFocus() == editor;
+        textAfterRefreshes = grid->InplaceEditor()->Text();
+        PressKey(VK_ESCAPE);
         return true;
     });
     EXPECT_TRUE(gridShown);
@@ -237,4 +248,27 @@ TEST_F(TaskProperties, TypedTextStaysOnlyUntilTheNextRefresh)
     EXPECT_TRUE(stayedOpen); // Enter in the editor did not press the default OK button
     EXPECT_EQ(afterRefresh1, task->Source);
     EXPECT_EQ(afterRefresh11, "row 11");
+    EXPECT_TRUE(editorAfterRefreshes);
+    EXPECT_EQ(textAfterRefreshes, "open");
+}
+
+// Closed while the editor is open over a cell and has the focus: the dialog goes with it.
+TEST_F(TaskProperties, ClosingWithTheEditorOpenFreesTheDialogCleanly)
+{
+    Add("a", 5000);
+    bool busy = false, opened = false;
+    ShowOptions([&](TDlgTaskProperties& dialog) {
+        if (busy || dialog.StringGrid1->Cells[0][1] != std::string("Source"))
+            return false;
+        busy = true;
+        BringToForeground(dialog.Handle());
+        dialog.StringGrid1->SetFocus();
+        dialog.StringGrid1->SetRow(3);
+        PressKey(VK_F2);
+        TypeText("half typed");
+        opened = dialog.StringGrid1->EditorMode() && GetFocus() == dialog.StringGrid1->InplaceEditor()->Handle();
+        PostMessageA(dialog.Handle(), WM_CLOSE, 0, 0);
+        return true;
+    });
+    EXPECT_TRUE(opened);
 }
