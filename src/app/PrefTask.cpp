@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "app/ResStrings.h"
 #include "queue/GridCollection.h"
 #include "queue/TextFormats.h"
 
@@ -104,11 +105,12 @@ void TDlgTaskProperties::FormActivate(TObject* Sender) { UpdateProperties(); }
 
 void TDlgTaskProperties::UpdateProperties()
 {
-    static const char* const Labels[] = {"Source", "Destination", "Size", "Downloaded",
-                                         "Remaining", "Speed", "Start time", "Elapsed time", "Remaining time",
-                                         "Errors"};
+    static const unsigned Labels[] = {IDS_PROP_SOURCE,     IDS_PROP_DESTINATION,  IDS_PROP_SIZE,
+                                      IDS_PROP_DOWNLOADED, IDS_PROP_REMAINING,    IDS_PROP_SPEED,
+                                      IDS_PROP_START_TIME, IDS_PROP_ELAPSED_TIME, IDS_PROP_REMAINING_TIME,
+                                      IDS_PROP_ERRORS};
     for (int row = 1; row <= 10; ++row)
-        StringGrid1->Cells[0][row] = Labels[row - 1];
+        StringGrid1->Cells[0][row] = LoadResString(Labels[row - 1]);
     TGridCollectionItem* task = Task.Get();
     if (!task)
         return;

@@ -167,10 +167,40 @@ private:
     int FSizingOrigin = 0;
 };
 
+class TStringGrid;
+
+// The edit that goEditing opens over a cell of a string grid. Enter keeps its text, Esc drops it,
+// and the focus leaving it keeps the text as well; the grid decides when it shows and hides.
+class TInplaceEdit : public TWinControl {
+public:
+    TInplaceEdit(TComponent* AOwner, TStringGrid* grid);
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    TStringGrid* FGrid;
+};
+
 // A grid of texts: Cells[col][row] reads and writes a cell; each cell is drawn at Left + 2, Top + 2.
+// With goEditing a click on the current cell, a double click, F2 or a typed character opens an
+// edit over a cell that is not fixed; what is kept goes into the cell and nowhere else.
 class TStringGrid : public TDrawGrid {
 public:
     explicit TStringGrid(TComponent* AOwner);
+    ~TStringGrid() override;
+
+    // The editor is open over the cell EditCol, EditRow.
+    bool EditorMode() const { return FEditing; }
+    int EditCol() const { return FEditCol; }
+    int EditRow() const { return FEditRow; }
+    // Null until the editor was first opened.
+    TInplaceEdit* InplaceEditor() const { return FEditor; }
+    // Opens the editor over the current cell with its text, all of it selected.
+    void ShowEditor();
+    // Closes the editor; `keep` writes its text into the cell it was opened on.
+    void HideEditor(bool keep);
 
     std::string Cell(int col, int row) const;
     void SetCell(int col, int row, const std::string& text);
@@ -211,9 +241,19 @@ public:
 
 protected:
     void DrawCell(int ACol, int ARow, const RECT& Rect, TGridDrawState State) override;
+    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    friend class TInplaceEdit;
+    bool CanEditCurrentCell() const;
+    // Opens the editor over the current cell with `text`; the caret at its end unless all of
+    // it is selected.
+    void OpenEditor(const std::string& text, bool selectAll);
     void CheckCell(int col, int row) const;
+    TInplaceEdit* FEditor = nullptr; // owned by the grid, a child of its window
+    bool FEditing = false;
+    int FEditCol = 0;
+    int FEditRow = 0;
     // Column-major; grown on demand, so a resize never loses text inside the new bounds.
     std::vector<std::vector<std::string>> FCells;
 };

@@ -57,6 +57,9 @@ TForm* GetParentForm(TWinControl* control)
 
 TLabel::TLabel(TComponent* AOwner) : TWinControl(AOwner) { InitVisible(true); }
 
+// The window goes first: its font is a member and would otherwise be freed while still selected.
+TLabel::~TLabel() { DestroyWnd(); }
+
 void TLabel::CreateParams(TCreateParams& params)
 {
     TWinControl::CreateParams(params);
@@ -165,6 +168,9 @@ TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner)
     InitVisible(true);
 }
 
+// The window goes first: it may still ask for its colour brush (a member) while it goes.
+TEdit::~TEdit() { DestroyWnd(); }
+
 void TEdit::CreateParams(TCreateParams& params)
 {
     TWinControl::CreateParams(params);
@@ -220,8 +226,12 @@ void TComboItems::Clear()
 {
     FStrings.clear();
     FCombo->FItemIndex = -1;
-    if (FCombo->HandleAllocated())
-        SendMessageA(FCombo->Handle(), CB_RESETCONTENT, 0, 0);
+    if (!FCombo->HandleAllocated())
+        return;
+    // CB_RESETCONTENT empties the edit part as well; the list goes, the text stays.
+    std::string text = FCombo->Text();
+    SendMessageA(FCombo->Handle(), CB_RESETCONTENT, 0, 0);
+    SetWindowTextA(FCombo->Handle(), text.c_str());
 }
 
 int TComboItems::Add(const std::string& text)
@@ -239,11 +249,14 @@ void TComboBox::CreateParams(TCreateParams& params)
     params.Style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL;
     // The height of a combo box's window includes its list.
     params.Height = Height() + DropDownCount * 16 + 2;
+    // The window name does not reach the edit part: it is set once the window exists.
+    FTextAtCreation = params.Caption;
 }
 
 void TComboBox::CreateWndDone()
 {
-    std::string text = TWinControl::Text();
+    std::string text = std::move(FTextAtCreation);
+    FTextAtCreation.clear();
     for (const std::string& s : Items.FStrings)
         SendMessageA(FHandle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
     if (FItemIndex >= 0)

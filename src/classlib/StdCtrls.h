@@ -35,6 +35,7 @@ bool PaintMessage(HWND wnd, UINT msg, WPARAM wParam, const std::function<void(HD
 class TLabel : public TWinControl {
 public:
     explicit TLabel(TComponent* AOwner);
+    ~TLabel() override;
 
     std::string Caption() const { return Text(); }
     void SetCaption(const std::string& caption);
@@ -69,6 +70,7 @@ private:
 class TEdit : public TWinControl {
 public:
     explicit TEdit(TComponent* AOwner);
+    ~TEdit() override;
 
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool value);
@@ -96,6 +98,7 @@ class TComboBox;
 class TComboItems {
 public:
     explicit TComboItems(TComboBox* combo) : FCombo(combo) {}
+    // Empties the list; the box's text stays as it was.
     void Clear();
     int Add(const std::string& text);
     int Count() const { return static_cast<int>(FStrings.size()); }
@@ -128,6 +131,7 @@ protected:
 private:
     friend class TComboItems;
     int FItemIndex = -1;
+    std::string FTextAtCreation;
 };
 
 class TCheckBox : public TWinControl {

@@ -212,13 +212,72 @@ TEST(ComboBox, ItemsIndexAndTypedText)
     combo->SetText("Z:\\typed and in no list");
     EXPECT_EQ(combo->Text(), "Z:\\typed and in no list");
 
+    // Clearing the list keeps the text, typed or picked.
     combo->Items.Clear();
+    EXPECT_EQ(combo->Text(), "Z:\\typed and in no list");
+    EXPECT_EQ(combo->ItemIndex(), -1);
     combo->Items.Add("F:\\");
     EXPECT_EQ(SendMessageA(combo->Handle(), CB_GETCOUNT, 0, 0), 1);
     combo->SetItemIndex(0);
     EXPECT_EQ(combo->Text(), "F:\\");
+    combo->Items.Clear();
+    EXPECT_EQ(combo->Text(), "F:\\");
+    EXPECT_EQ(SendMessageA(combo->Handle(), CB_GETCOUNT, 0, 0), 0);
     combo->SetItemIndex(5); // out of range: no selection
     EXPECT_EQ(combo->ItemIndex(), -1);
+    form.Hide();
+}
+
+TEST(ComboBox, TextSetBeforeTheWindowExistsIsShown)
+{
+    TForm form(nullptr, "TComboForm");
+    form.SetClientSize(300, 100);
+    auto* combo = Add<TComboBox>(&form, 8, 8, 241, 21);
+    combo->Items.Add("C:\\");
+    combo->SetText("Z:\\typed");
+    combo->Items.Clear();
+    form.Show();
+    EXPECT_EQ(combo->Text(), "Z:\\typed");
+    EXPECT_EQ(SendMessageA(combo->Handle(), CB_GETCOUNT, 0, 0), 0);
+    form.Hide();
+}
+
+// A label with a font of its own, or an edit with its own colour: while its window goes, what it
+// draws with is still there (the parent hears of the going window before it is gone).
+TEST(Controls, AControlsWindowGoesBeforeItsFontAndBrush)
+{
+    TForm form(nullptr, "TFontLifeForm");
+    form.SetClientSize(200, 100);
+    auto* label = AddLabel<TLabel>(&form, 8, 8, "Own font");
+    label->SetFont(TControlFont{"Times New Roman", 20, fsBold});
+    auto* edit = Add<TEdit>(&form, 8, 40, 120, 21);
+    edit->SetColor(clYellow);
+    form.Show();
+    HWND labelWnd = label->Handle(), editWnd = edit->Handle();
+    auto font = reinterpret_cast<HGDIOBJ>(SendMessageA(labelWnd, WM_GETFONT, 0, 0));
+    ASSERT_EQ(GetObjectType(font), static_cast<DWORD>(OBJ_FONT));
+    HDC dc = GetDC(editWnd);
+    auto brush = reinterpret_cast<HGDIOBJ>(SendMessageA(form.Handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                                                        reinterpret_cast<LPARAM>(editWnd)));
+    ReleaseDC(editWnd, dc);
+    ASSERT_EQ(GetObjectType(brush), static_cast<DWORD>(OBJ_BRUSH));
+
+    DWORD fontWhileGoing = 0, brushWhileGoing = 0;
+    form.MessageHook = [&](UINT msg, WPARAM wParam, LPARAM lParam, LRESULT&) {
+        if (msg == WM_PARENTNOTIFY && LOWORD(wParam) == WM_DESTROY) {
+            if (reinterpret_cast<HWND>(lParam) == labelWnd)
+                fontWhileGoing = GetObjectType(font);
+            if (reinterpret_cast<HWND>(lParam) == editWnd)
+                brushWhileGoing = GetObjectType(brush);
+        }
+        return false;
+    };
+    delete label;
+    delete edit;
+    form.MessageHook = nullptr;
+    EXPECT_EQ(fontWhileGoing, static_cast<DWORD>(OBJ_FONT));
+    EXPECT_EQ(brushWhileGoing, static_cast<DWORD>(OBJ_BRUSH));
+    EXPECT_EQ(GetObjectType(font), 0u); // and freed once the window is gone
     form.Hide();
 }
 

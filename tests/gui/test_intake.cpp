@@ -218,6 +218,39 @@ TEST_F(Intake, NewFileTaskQueuesTheTargetAndKeepsTheNewNameForTheNextUse)
     EXPECT_EQ(DefaultDirs, history);
 }
 
+// A history of free slots alone (a hand-edited settings file) lists nothing and selects nothing:
+// each box keeps the text it held when its dialog last closed.
+TEST_F(Intake, EmptyHistoryKeepsTheDestinationText)
+{
+    DefaultDirs = {};
+    struct Case {
+        TForm* dialog;
+        TComboBox* box;
+        TButton* cancel;
+        TAction* command;
+    };
+    for (const Case& c : {Case{DlgNewTask, DlgNewTask->EditDestination, DlgNewTask->CancelBtn, ShuttexForm->actNew},
+                          Case{DlgTaskFolder, DlgTaskFolder->EditDestination, DlgTaskFolder->CancelBtn,
+                               ShuttexForm->actAddFolder}}) {
+        SCOPED_TRACE(c.dialog->Caption());
+        c.box->Items.Add("D:\\Old entry");
+        c.box->SetText("Z:\\Typed last time");
+        std::string shown = "not shown";
+        std::vector<std::string> listShown{"not shown"};
+        DuringModal run(c.dialog, {[&] {
+                                       shown = c.box->Text();
+                                       listShown = c.box->Items.Strings();
+                                       Click(c.cancel);
+                                   }});
+        c.command->Execute();
+        ASSERT_TRUE(run.AllRan());
+        EXPECT_EQ(shown, "Z:\\Typed last time");
+        EXPECT_TRUE(listShown.empty());
+        EXPECT_EQ(SendMessageA(c.box->Handle(), CB_GETCOUNT, 0, 0), 0);
+    }
+    EXPECT_EQ(DefaultDirs, (std::array<std::string, 9>{}));
+}
+
 TEST_F(Intake, MissingFolderIsCreatedOnOkAndCancelQueuesNothingButKeepsTheHistory)
 {
     struct Case {

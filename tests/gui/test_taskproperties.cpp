@@ -17,6 +17,7 @@
 #include "queue/ShuttexGrid.h"
 #include "queue/TextFormats.h"
 #include "support/DialogAnswer.h"
+#include "support/RealInput.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -192,4 +193,82 @@ TEST_F(TaskProperties, ATaskDeletedByTheSchedulerIsNoLongerRead)
     ASSERT_EQ(whenGone.size(), 12u);
     EXPECT_EQ(whenGone[1], source);
     EXPECT_EQ(Items().Count(), 1);
+}
+
+// The grid is editable: what the user types stays in its cell until the next refresh writes the
+// row again; rows the refresh does not write keep it. Enter and Esc belong to the editor.
+TEST_F(TaskProperties, TypedTextStaysOnlyUntilTheNextRefresh)
+{
+    TGridCollectionItem* task = Add("a", 5000);
+    bool busy = false;
+    std::string typedInRow1, typedInRow11, afterRefresh1, afterRefresh11;
+    bool stayedOpen = false, gridShown = false, editorAfterRefreshes = false;
+    std::string textAfterRefreshes;
+    ShowOptions([&](TDlgTaskProperties& dialog) {
+        if (busy || dialog.StringGrid1->Cells[0][1] != std::string("Source"))
+            return false;
+        busy = true; // the input below serves messages, this timer's among them
+        TStringGrid* grid = dialog.StringGrid1;
+        gridShown = IsWindowVisible(grid->Handle()) != FALSE;
+        BringToForeground(dialog.Handle());
+        dialog.Timer1->SetEnabled(false); // no refresh while the text is typed and looked at
+        RECT cell = grid->CellRect(1, 1);
+        DoubleClickAt(grid->Handle(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+        TypeText("typed");
+        PressKey(VK_RETURN);
+        typedInRow1 = grid->Cells[1][1];
+        grid->SetRow(11);
+        PressKey(VK_F2);
+        TypeText("below");
+        PressKey(VK_ESCAPE); // dropped
+        PressKey(VK_F2);
+        TypeText("row 11");
+        PressKey(VK_RETURN);
+        typedInRow11 = grid->Cells[1][11];
+        stayedOpen = dialog.Modal() && IsWindowVisible(dialog.Handle());
+        dialog.Timer1->SetEnabled(true);
+        PumpUntil([&] { return grid->Cells[1][1] == task->Source; }, std::chrono::seconds(3));
+        afterRefresh1 = grid->Cells[1][1];
+        afterRefresh11 = grid->Cells[1][11];
+        // Refreshes while the editor is open write the cells, never the editor, and it stays.
+        grid->SetRow(2);
+        PressKey(VK_F2);
+        TypeText("open");
+        HWND editor = grid->InplaceEditor()->Handle();
+        PumpFor(std::chrono::milliseconds(2200));
+        editorAfterRefreshes = grid->EditorMode() && grid->InplaceEditor()->Handle() == editor &&
+                               IsWindowVisible(editor) && GetFocus() == editor;
+        textAfterRefreshes = grid->InplaceEditor()->Text();
+        PressKey(VK_ESCAPE);
+        return true;
+    });
+    EXPECT_TRUE(gridShown);
+    EXPECT_EQ(typedInRow1, "typed");
+    EXPECT_EQ(typedInRow11, "row 11");
+    EXPECT_TRUE(stayedOpen); // Enter in the editor did not press the default OK button
+    EXPECT_EQ(afterRefresh1, task->Source);
+    EXPECT_EQ(afterRefresh11, "row 11");
+    EXPECT_TRUE(editorAfterRefreshes);
+    EXPECT_EQ(textAfterRefreshes, "open");
+}
+
+// Closed while the editor is open over a cell and has the focus: the dialog goes with it.
+TEST_F(TaskProperties, ClosingWithTheEditorOpenFreesTheDialogCleanly)
+{
+    Add("a", 5000);
+    bool busy = false, opened = false;
+    ShowOptions([&](TDlgTaskProperties& dialog) {
+        if (busy || dialog.StringGrid1->Cells[0][1] != std::string("Source"))
+            return false;
+        busy = true;
+        BringToForeground(dialog.Handle());
+        dialog.StringGrid1->SetFocus();
+        dialog.StringGrid1->SetRow(3);
+        PressKey(VK_F2);
+        TypeText("half typed");
+        opened = dialog.StringGrid1->EditorMode() && GetFocus() == dialog.StringGrid1->InplaceEditor()->Handle();
+        PostMessageA(dialog.Handle(), WM_CLOSE, 0, 0);
+        return true;
+    });
+    EXPECT_TRUE(opened);
 }

@@ -1,0 +1,18 @@
+// Input as the user makes it: mouse and keyboard events through SendInput, into the window that
+// has the focus or lies under the pointer. Each call serves the message queue until the events
+// have arrived.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// Brings the top-level window of `wnd` to the foreground, so that keys reach it.
+void BringToForeground(HWND wnd);
+// A left click (or a double click) at a client point of `wnd`.
+void ClickAt(HWND wnd, int x, int y);
+void DoubleClickAt(HWND wnd, int x, int y);
+// One key pressed and released.
+void PressKey(WORD vk);
+// Characters typed one by one, with Shift where the layout needs it.
+void TypeText(const std::string& text);
