@@ -2,6 +2,8 @@
 // replaced clock, TimeLeft, SpeedSum, Exchange and the change notifications.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
@@ -217,6 +219,47 @@ TEST_F(GridCollectionTest, DestinationIndexFollowsEveryTaskThatJoinsOrLeaves)
     EXPECT_EQ(wrong([](int) { return false; }), "");
     EXPECT_NE(Tasks.AddItemIfNew("s", "D5"), nullptr);
     EXPECT_EQ(Tasks.AddItemIfNew("t", "D5"), nullptr);
+}
+
+// Destinations are told apart as the file system does: by full path, letter case aside.
+TEST_F(GridCollectionTest, DestinationIndexComparesPathsAsTheFileSystemDoes)
+{
+    char current[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, current);
+    const std::string here = current;
+    struct Case {
+        std::string listed;
+        std::string candidate;
+        bool sameFile;
+    };
+    const std::vector<Case> cases = {
+        {"C:\\Dl\\a.BIN", "C:\\Dl\\a.BIN", true},
+        {"C:\\Dl\\a.BIN", "c:\\dl\\A.bin", true},
+        {"C:\\Dl\\a.BIN", "C:\\Dl\\.\\a.bin", true},
+        {"C:\\Dl\\a.bin", "C:\\Dl\\sub\\..\\A.BIN", true},
+        {"C:\\Dl\\a.bin", "C:/Dl/a.bin", true},
+        {"C:\\Dl\\a.bin", "C:\\Dl\\\\a.bin", true},
+        {"C:\\Dl\\a.bin", "C:\\Dl\\a.bin.", true},
+        {"\\\\srv\\share\\a.bin", "\\\\SRV\\Share\\A.BIN", true},
+        {"C:\\Dl\\caf\xE9.bin", "C:\\DL\\CAF\xC9.BIN", true}, // e acute, code page 1252
+        {"rel.bin", here + "\\REL.bin", true},
+        {"C:\\Dl\\a.bin", "C:\\Dl\\a.bin2", false},
+        {"C:\\Dl\\a.bin", "D:\\Dl\\a.bin", false},
+        {"C:\\Dl\\a.bin", "C:\\Dl\\sub\\a.bin", false},
+        {"C:\\Dl\\a.bin", "", false},
+        {"", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listed + " | " + c.candidate);
+        TGridCollection tasks;
+        // Other tasks around it, so that the index has to probe past them.
+        for (int i = 0; i < 50; ++i)
+            tasks.AddItem("s", "C:\\Other\\f" + std::to_string(i));
+        ASSERT_NE(tasks.AddItemIfNew("s", c.listed), nullptr);
+        EXPECT_EQ(tasks.HasDestination(c.candidate), c.sameFile);
+        EXPECT_EQ(tasks.AddItemIfNew("t", c.candidate) == nullptr, c.sameFile);
+        EXPECT_EQ(tasks.Count(), c.sameFile ? 51 : 52);
+    }
 }
 
 } // namespace

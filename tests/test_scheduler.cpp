@@ -90,30 +90,30 @@ TEST_F(Scheduler, GridIsBuiltAsTheTaskListNeedsIt)
     EXPECT_EQ(timer->Interval(), 1000u);
 }
 
-TEST_F(Scheduler, AddTaskRefusesOnlyAnExactlyEqualDestination)
+TEST_F(Scheduler, AddTaskRefusesADestinationFileThatIsListed)
 {
     grid->AddTask("C:\\a", "C:\\Out\\File.bin");
-    grid->AddTask("C:\\b", "C:\\out\\file.bin"); // differs in letter case: a second task
-    grid->AddTask("C:\\c", "C:\\Out\\File.bin"); // same destination, other source: nothing
+    grid->AddTask("C:\\b", "C:\\Out\\Other.bin");
+    grid->AddTask("C:\\c", "C:\\out\\file.BIN"); // the same file in other letters, other source: nothing
     ASSERT_EQ(grid->Items()->Count(), 2);
     EXPECT_EQ(grid->RowCount(), 3);
     EXPECT_EQ(Task(1)->Source, "C:\\b");
 
     // Every way a task leaves the list frees its destination again.
     grid->Items()->Delete(0);
-    grid->AddTask("C:\\d", "C:\\Out\\File.bin");
+    grid->AddTask("C:\\d", "c:\\OUT\\file.bin");
     EXPECT_EQ(grid->Items()->Count(), 2);
     grid->Items()->Clear();
     grid->AddTask("C:\\e", "C:\\out\\file.bin");
-    grid->AddTask("C:\\f", "C:\\Out\\File.bin");
+    grid->AddTask("C:\\f", "C:\\Out\\Other.bin");
     EXPECT_EQ(grid->Items()->Count(), 2);
     Task(0)->Status = stCompleted;
     AutoErase = true;
     AutoStart = false;
     Tick();
     ASSERT_EQ(grid->Items()->Count(), 1);
-    grid->AddTask("C:\\g", "C:\\out\\file.bin");
-    grid->AddTask("C:\\h", "C:\\Out\\File.bin");
+    grid->AddTask("C:\\g", "C:\\OUT\\.\\FILE.BIN");
+    grid->AddTask("C:\\h", "C:\\Out\\other.bin");
     ASSERT_EQ(grid->Items()->Count(), 2);
     EXPECT_EQ(Task(1)->Source, "C:\\g");
 }
