@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <atomic>
 #include <memory>
 #include <string>
@@ -116,6 +118,35 @@ TEST_F(Scheduler, AddTaskRefusesADestinationFileThatIsListed)
     grid->AddTask("C:\\h", "C:\\Out\\other.bin");
     ASSERT_EQ(grid->Items()->Count(), 2);
     EXPECT_EQ(Task(1)->Source, "C:\\g");
+}
+
+TEST_F(Scheduler, DestinationWithoutAFolderFailsWithoutWritingAndTheTasksBehindGoOn)
+{
+    AutoStart = true;
+    MaxTask = 1;
+    const std::string name = "shuttex-no-folder-" + std::to_string(GetCurrentProcessId()) + ".bin";
+    char current[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, current);
+    const std::string beside = std::string(current) + "\\" + name;
+    const std::string inRoot = "\\" + name;
+    WriteFileBytes(dir / "in.bin", "some bytes");
+    grid->AddTask(dir / "in.bin", name);
+    grid->AddTask(dir / "in.bin", inRoot);
+    grid->AddTask(dir / "in.bin", dir / "out\\copy.bin");
+    // One task at a time: each tick starts the next waiting one.
+    for (int tick = 0; tick < 3; ++tick) {
+        Tick();
+        ASSERT_TRUE(PumpUntil([] { return TShuttexThread::Running() == 0; }));
+    }
+    const bool besideMade = FileExists(beside), inRootMade = FileExists(inRoot);
+    DeleteFileA(beside.c_str());
+    DeleteFileA(inRoot.c_str());
+    EXPECT_EQ(Task(0)->Status, stError);
+    EXPECT_EQ(Task(1)->Status, stError);
+    EXPECT_EQ(Task(2)->Status, stCompleted);
+    EXPECT_FALSE(besideMade);
+    EXPECT_FALSE(inRootMade);
+    EXPECT_EQ(ReadFileBytes(dir / "out\\copy.bin"), "some bytes");
 }
 
 TEST_F(Scheduler, RetryWaitsMoreThanTimeOutWholeSecondsAndPausesBeyondMaxError)
