@@ -145,6 +145,11 @@ bool TGridCollection::HasDestination(const std::string& Destination) const
     return Listed(HashOf(Destination));
 }
 
+void TGridCollection::DeleteCompleted()
+{
+    DeleteIf([](const TCollectionItem* item) { return static_cast<const TGridCollectionItem*>(item)->Status == stCompleted; });
+}
+
 void TGridCollection::Exchange(int Index1, int Index2)
 {
     TGridCollectionItem* first = GetItem(Index1);

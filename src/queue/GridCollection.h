@@ -98,6 +98,8 @@ public:
     TGridCollectionItem* AddItemIfNew(std::string&& Source, std::string&& Destination);
     // Whether a listed task has this destination file, compared as AddItemIfNew does.
     bool HasDestination(const std::string& Destination) const;
+    // Deletes every completed task, from the last to the first, in one pass over the list.
+    void DeleteCompleted();
     // Swaps two tasks; every other task keeps its place.
     void Exchange(int Index1, int Index2);
     TObject* GetOwner() const override { return FOwnerObject; }
