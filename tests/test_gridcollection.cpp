@@ -240,6 +240,7 @@ TEST_F(GridCollectionTest, DestinationIndexComparesPathsAsTheFileSystemDoes)
         {"C:\\Dl\\a.bin", "C:/Dl/a.bin", true},
         {"C:\\Dl\\a.bin", "C:\\Dl\\\\a.bin", true},
         {"C:\\Dl\\a.bin", "C:\\Dl\\a.bin.", true},
+        {"C:\\Dl\\a.bin  ", "c:\\DL\\A.BIN", true},
         {"\\\\srv\\share\\a.bin", "\\\\SRV\\Share\\A.BIN", true},
         {"C:\\Dl\\caf\xE9.bin", "C:\\DL\\CAF\xC9.BIN", true}, // e acute, code page 1252
         {"rel.bin", here + "\\REL.bin", true},
