@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "settings/defaults.h"
+#include "queue/DestinationKey.h"
 #include "queue/GridCollection.h"
 #include "queue/ShuttexThread.h"
 #include "support/TestSupport.h"
@@ -219,6 +220,30 @@ TEST_F(GridCollectionTest, DestinationIndexFollowsEveryTaskThatJoinsOrLeaves)
     EXPECT_EQ(wrong([](int) { return false; }), "");
     EXPECT_NE(Tasks.AddItemIfNew("s", "D5"), nullptr);
     EXPECT_EQ(Tasks.AddItemIfNew("t", "D5"), nullptr);
+}
+
+// The key takes a short cut past the system for plain full paths: it must give what the system
+// gives, for plain paths and for every kind of path that only looks plain.
+TEST(DestinationKey, IsTheFullPathTheSystemGivesInUpperCase)
+{
+    const std::vector<std::string> paths = {
+        "C:\\Dl\\a.bin", "c:\\dl\\x y\\A.Bin", "C:\\Dl\\caf\xE9.bin", "C:\\Dl\\a.bin.", "C:\\Dl\\a ",
+        "C:\\Dl\\a. .", "C:\\Dl\\NUL", "C:\\Dl\\com1", "C:\\Dl\\lpt9.txt", "C:\\Dl\\conin$",
+        "C:\\Dl\\console", "C:\\Dl\\com0", "C:\\Dl\\..\\x", "C:\\Dl\\.\\x", "C:\\Dl\\\\x", "C:\\",
+        "C:\\Dl\\", "C:/Dl/x", "C:x", "\\x", "x", "\\\\srv\\share\\x", "C:\\Dl\\a:stream", "C:\\Dl.\\x",
+        "C:\\Dl \\x", "C:\\" + std::string(200, 'n') + "\\" + std::string(200, 'm') + "\\x",
+    };
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        std::string system(32768, '\0');
+        DWORD length = GetFullPathNameA(path.c_str(), DWORD(system.size()), system.data(), nullptr);
+        // A path the system cannot expand stands as it is.
+        system = length > 0 ? system.substr(0, length) : path;
+        CharUpperBuffA(system.data(), DWORD(system.size()));
+        std::string key;
+        DestinationKey(path, key);
+        EXPECT_EQ(key, system);
+    }
 }
 
 // Destinations are told apart as the file system does: by full path, letter case aside.
