@@ -70,10 +70,26 @@ struct Step {
     std::function<double()> run;
 };
 
+// Pushes the list out of the processor's caches: the 30,000 tasks just prepared would sit in
+// them and the 300,000 not, which for a walk of a millisecond weighs more than its length.
+void EvictCaches()
+{
+    static std::vector<char> junk(96 << 20);
+    for (size_t i = 0; i < junk.size(); i += 64)
+        junk[i] = static_cast<char>(junk[i] + 1);
+}
+
+// The best of a few runs, each on a list prepared afresh: a command of a millisecond is at the
+// mercy of the machine's other work otherwise.
 double TimeOf(const Step& step, int n)
 {
-    step.prepare(n);
-    return step.run();
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        step.prepare(n);
+        EvictCaches();
+        best = std::min(best, step.run());
+    }
+    return best;
 }
 
 // A tree of `files` empty files, a hundred to a folder, made once.
