@@ -147,7 +147,9 @@ bool TGridCollection::HasDestination(const std::string& Destination) const
 
 void TGridCollection::DeleteCompleted()
 {
-    DeleteIf([](const TCollectionItem* item) { return static_cast<const TGridCollectionItem*>(item)->Status == stCompleted; });
+    DeleteIf([](const TCollectionItem* item) {
+        return static_cast<const TGridCollectionItem*>(item)->Status == stCompleted;
+    });
 }
 
 void TGridCollection::Exchange(int Index1, int Index2)
