@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "classlib/Classes.h"
 #include "classlib/SysUtils.h"
 
@@ -32,6 +35,68 @@ TEST(Collection, SettingIndexMovesTheItem)
     EXPECT_THROW(c.GetCollectionItem(-1), EListError);
     c.Clear();
     EXPECT_EQ(c.Count(), 0);
+}
+
+namespace {
+// Records every announced deletion; throws at the item named `failAt`.
+struct Watched : TCollection {
+    std::string announced;
+    std::string failAt;
+    std::vector<std::string>* freed = nullptr;
+
+protected:
+    void Notify(TCollectionItem* item, TCollectionNotification action) override
+    {
+        if (action != TCollectionNotification::cnDeleting)
+            return;
+        const std::string& name = static_cast<Named*>(item)->name;
+        if (name == failAt)
+            throw Exception("refused");
+        announced += name;
+    }
+};
+
+struct Freed : Named {
+    Freed(TCollection* c, std::string n, std::vector<std::string>& log) : Named(c, std::move(n)), log(log) {}
+    ~Freed() override { log.push_back(name); }
+    std::vector<std::string>& log;
+};
+} // namespace
+
+TEST(Collection, DeleteItemsAndDeleteIfActAsDeleteOneAfterTheOther)
+{
+    std::vector<std::string> freed;
+    Watched c;
+    std::vector<TCollectionItem*> item;
+    for (const char* n : {"A", "B", "C", "D", "E", "F"})
+        item.push_back(new Freed(&c, n, freed));
+
+    // In the order given; an item twice, or one of another list, counts once or not at all.
+    TCollection other;
+    TCollectionItem* stranger = new Named(&other, "X");
+    c.DeleteItems({item[4], item[1], item[4], stranger, nullptr});
+    EXPECT_EQ(c.announced, "EB");
+    EXPECT_EQ(Names(c), "ACDF");
+    EXPECT_EQ(freed, (std::vector<std::string>{"E", "B"}));
+    EXPECT_EQ(Names(other), "X");
+
+    // From the last to the first.
+    c.announced.clear();
+    c.DeleteIf([](const TCollectionItem* i) { return static_cast<const Named*>(i)->name != "C"; });
+    EXPECT_EQ(c.announced, "FDA");
+    EXPECT_EQ(Names(c), "C");
+
+    // A refused announcement ends the deletion there: the items before it are gone, the rest stay.
+    for (const char* n : {"G", "H", "I"})
+        new Freed(&c, n, freed);
+    c.announced.clear();
+    c.failAt = "H";
+    EXPECT_THROW(c.DeleteIf([](const TCollectionItem*) { return true; }), Exception);
+    EXPECT_EQ(c.announced, "I");
+    EXPECT_EQ(Names(c), "CGH");
+    c.failAt.clear();
+    c.DeleteItems({c.GetCollectionItem(2)});
+    EXPECT_EQ(Names(c), "CG");
 }
 
 TEST(Component, OwnerFreesOwnedInReverseOrder)

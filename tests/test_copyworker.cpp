@@ -12,6 +12,7 @@
 #include "settings/defaults.h"
 #include "classlib/FileUtils.h"
 #include "queue/GridCollection.h"
+#include "queue/JobGrid.h"
 #include "queue/ShuttexThread.h"
 #include "support/TestSupport.h"
 
@@ -84,9 +85,6 @@ TEST_F(CopyWorkerTest, ReportSequencesOfOneRun)
         {"block of 0 KiB", 2500, -1, 0, fresh2500, stCompleted},
         {"negative block", 2500, -1, -3, fresh2500, stCompleted},
         {"missing folders are made", 2500, -1, 1, fresh2500, stCompleted, "new\\deeper\\out.bin"},
-        // Never left started without a worker: the position cannot reach the source size.
-        {"destination longer than source", 2500, 3000, 1,
-         {"Init(2500,3000)", "Started", "Progress(3000)", "Progress(3000)", "Error"}, stError},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,6 +110,101 @@ TEST_F(CopyWorkerTest, ReportSequencesOfOneRun)
         EXPECT_EQ(ReadFileBytes(destinationPath), c.status == stCompleted ? source : existing);
         EXPECT_EQ(task->Loaded, c.status == stCompleted ? c.source : c.existing);
     }
+}
+
+// Only a file that ends like this source at the same offset is resumed; any other file is an
+// error and stays as it was, like every failed run.
+TEST_F(CopyWorkerTest, ResumesOnlyAPrefixOfItsOwnSource)
+{
+    const int64_t size = 200000; // more than the end of a prefix that is compared
+    const std::string source = PatternBytes(size, 3);
+    auto changed = [](std::string bytes, size_t at) {
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string existing;
+        bool resumes;
+    };
+    const std::vector<Case> cases = {
+        {"empty file", "", true},
+        {"short prefix", source.substr(0, 1000), true},
+        {"prefix longer than the compared end", source.substr(0, 150000), true},
+        {"complete copy", source, true},
+        {"a user's own file", PatternBytes(1000, 8), false},
+        {"another source of the same length", PatternBytes(size, 8), false},
+        {"same length, last byte differs", changed(source, size - 1), false},
+        {"first compared byte differs", changed(source.substr(0, 150000), 150000 - 65536), false},
+        {"short prefix, first byte differs", changed(source.substr(0, 1000), 0), false},
+        {"longer than the source", source + "tail", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        WriteFileBytes(folder / "in.bin", source);
+        WriteFileBytes(folder / "out.bin", c.existing);
+        BlockKB = 16;
+        TGridCollectionItem* task = Tasks.AddItem(folder / "in.bin", folder / "out.bin");
+        Run(task);
+
+        if (c.resumes) {
+            ASSERT_GE(Seen[task].size(), 2u);
+            EXPECT_EQ(Seen[task].front(), "Init(200000," + std::to_string(c.existing.size()) + ")");
+            EXPECT_EQ(Seen[task].back(), "Completed");
+            EXPECT_EQ(task->Status, stCompleted);
+            EXPECT_EQ(task->Loaded, size);
+            EXPECT_EQ(ReadFileBytes(folder / "out.bin"), source);
+        } else {
+            EXPECT_EQ(Seen[task], Reports{"Error"});
+            EXPECT_EQ(task->Status, stError);
+            EXPECT_EQ(task->ErrorTime, TestNow);
+            EXPECT_EQ(task->CountAllError, 1);
+            EXPECT_EQ(ReadFileBytes(folder / "out.bin"), c.existing);
+        }
+    }
+}
+
+// Two names of one file, and a later task onto the file that an erased task left: the file
+// keeps the bytes of one source.
+TEST_F(CopyWorkerTest, NoDestinationEverMixesTwoSources)
+{
+    AutoStart = true;
+    AutoErase = true;
+    BlockKB = 64;
+    const std::string first = PatternBytes(1000000, 1);
+    const std::string second = PatternBytes(1500000, 2);
+    ForceDirectories(Folder / "a");
+    ForceDirectories(Folder / "b");
+    WriteFileBytes(Folder / "a\\Same.bin", first);
+    WriteFileBytes(Folder / "b\\Same.bin", second);
+    const std::string copy = Folder / "dst\\Same.bin";
+    TJobGrid grid(nullptr);
+    auto tickAndSettle = [&] {
+        grid.TimerTick(nullptr);
+        return PumpUntil([] { return TShuttexThread::Running() == 0; });
+    };
+
+    grid.AddTask(Folder / "a\\Same.bin", copy);
+    grid.AddTask(Folder / "b\\Same.bin", Folder / "dst\\SAME.BIN");
+    ASSERT_EQ(grid.Items()->Count(), 1);
+    ASSERT_TRUE(tickAndSettle());
+    EXPECT_EQ(grid.Items()->GetItem(0)->Status, stCompleted);
+    ASSERT_TRUE(tickAndSettle());
+    ASSERT_EQ(grid.Items()->Count(), 0); // erased
+
+    grid.AddTask(Folder / "b\\Same.bin", Folder / "dst\\same.bin");
+    ASSERT_EQ(grid.Items()->Count(), 1);
+    ASSERT_TRUE(tickAndSettle());
+    EXPECT_EQ(grid.Items()->GetItem(0)->Status, stError);
+    EXPECT_EQ(ReadFileBytes(copy), first);
+
+    // Restart's way: the file erased first, the copy is the second source's alone.
+    DeleteFileA(copy.c_str());
+    grid.Items()->GetItem(0)->Status = stWaiting;
+    ASSERT_TRUE(tickAndSettle());
+    EXPECT_EQ(grid.Items()->GetItem(0)->Status, stCompleted);
+    EXPECT_EQ(ReadFileBytes(copy), second);
 }
 
 TEST_F(CopyWorkerTest, FailuresEndInErrorWithoutTouchingMore)

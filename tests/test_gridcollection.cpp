@@ -2,10 +2,13 @@
 // replaced clock, TimeLeft, SpeedSum, Exchange and the change notifications.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
 #include "settings/defaults.h"
+#include "queue/DestinationKey.h"
 #include "queue/GridCollection.h"
 #include "queue/ShuttexThread.h"
 #include "support/TestSupport.h"
@@ -217,6 +220,72 @@ TEST_F(GridCollectionTest, DestinationIndexFollowsEveryTaskThatJoinsOrLeaves)
     EXPECT_EQ(wrong([](int) { return false; }), "");
     EXPECT_NE(Tasks.AddItemIfNew("s", "D5"), nullptr);
     EXPECT_EQ(Tasks.AddItemIfNew("t", "D5"), nullptr);
+}
+
+// The key takes a short cut past the system for plain full paths: it must give what the system
+// gives, for plain paths and for every kind of path that only looks plain.
+TEST(DestinationKey, IsTheFullPathTheSystemGivesInUpperCase)
+{
+    const std::vector<std::string> paths = {
+        "C:\\Dl\\a.bin", "c:\\dl\\x y\\A.Bin", "C:\\Dl\\caf\xE9.bin", "C:\\Dl\\a.bin.", "C:\\Dl\\a ",
+        "C:\\Dl\\a. .", "C:\\Dl\\NUL", "C:\\Dl\\com1", "C:\\Dl\\lpt9.txt", "C:\\Dl\\conin$",
+        "C:\\Dl\\console", "C:\\Dl\\com0", "C:\\Dl\\..\\x", "C:\\Dl\\.\\x", "C:\\Dl\\\\x", "C:\\",
+        "C:\\Dl\\", "C:/Dl/x", "C:x", "\\x", "x", "\\\\srv\\share\\x", "C:\\Dl\\a:stream", "C:\\Dl.\\x",
+        "C:\\Dl \\x", "C:\\" + std::string(200, 'n') + "\\" + std::string(200, 'm') + "\\x",
+    };
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        std::string system(32768, '\0');
+        DWORD length = GetFullPathNameA(path.c_str(), DWORD(system.size()), system.data(), nullptr);
+        // A path the system cannot expand stands as it is.
+        system = length > 0 ? system.substr(0, length) : path;
+        CharUpperBuffA(system.data(), DWORD(system.size()));
+        std::string key;
+        DestinationKey(path, key);
+        EXPECT_EQ(key, system);
+    }
+}
+
+// Destinations are told apart as the file system does: by full path, letter case aside.
+TEST_F(GridCollectionTest, DestinationIndexComparesPathsAsTheFileSystemDoes)
+{
+    char current[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, current);
+    const std::string here = current;
+    struct Case {
+        std::string listed;
+        std::string candidate;
+        bool sameFile;
+    };
+    const std::vector<Case> cases = {
+        {"C:\\Dl\\a.BIN", "C:\\Dl\\a.BIN", true},
+        {"C:\\Dl\\a.BIN", "c:\\dl\\A.bin", true},
+        {"C:\\Dl\\a.BIN", "C:\\Dl\\.\\a.bin", true},
+        {"C:\\Dl\\a.bin", "C:\\Dl\\sub\\..\\A.BIN", true},
+        {"C:\\Dl\\a.bin", "C:/Dl/a.bin", true},
+        {"C:\\Dl\\a.bin", "C:\\Dl\\\\a.bin", true},
+        {"C:\\Dl\\a.bin", "C:\\Dl\\a.bin.", true},
+        {"C:\\Dl\\a.bin  ", "c:\\DL\\A.BIN", true},
+        {"\\\\srv\\share\\a.bin", "\\\\SRV\\Share\\A.BIN", true},
+        {"C:\\Dl\\caf\xE9.bin", "C:\\DL\\CAF\xC9.BIN", true}, // e acute, code page 1252
+        {"rel.bin", here + "\\REL.bin", true},
+        {"C:\\Dl\\a.bin", "C:\\Dl\\a.bin2", false},
+        {"C:\\Dl\\a.bin", "D:\\Dl\\a.bin", false},
+        {"C:\\Dl\\a.bin", "C:\\Dl\\sub\\a.bin", false},
+        {"C:\\Dl\\a.bin", "", false},
+        {"", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listed + " | " + c.candidate);
+        TGridCollection tasks;
+        // Other tasks around it, so that the index has to probe past them.
+        for (int i = 0; i < 50; ++i)
+            tasks.AddItem("s", "C:\\Other\\f" + std::to_string(i));
+        ASSERT_NE(tasks.AddItemIfNew("s", c.listed), nullptr);
+        EXPECT_EQ(tasks.HasDestination(c.candidate), c.sameFile);
+        EXPECT_EQ(tasks.AddItemIfNew("t", c.candidate) == nullptr, c.sameFile);
+        EXPECT_EQ(tasks.Count(), c.sameFile ? 51 : 52);
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <atomic>
 #include <memory>
 #include <string>
@@ -90,32 +92,61 @@ TEST_F(Scheduler, GridIsBuiltAsTheTaskListNeedsIt)
     EXPECT_EQ(timer->Interval(), 1000u);
 }
 
-TEST_F(Scheduler, AddTaskRefusesOnlyAnExactlyEqualDestination)
+TEST_F(Scheduler, AddTaskRefusesADestinationFileThatIsListed)
 {
     grid->AddTask("C:\\a", "C:\\Out\\File.bin");
-    grid->AddTask("C:\\b", "C:\\out\\file.bin"); // differs in letter case: a second task
-    grid->AddTask("C:\\c", "C:\\Out\\File.bin"); // same destination, other source: nothing
+    grid->AddTask("C:\\b", "C:\\Out\\Other.bin");
+    grid->AddTask("C:\\c", "C:\\out\\file.BIN"); // the same file in other letters, other source: nothing
     ASSERT_EQ(grid->Items()->Count(), 2);
     EXPECT_EQ(grid->RowCount(), 3);
     EXPECT_EQ(Task(1)->Source, "C:\\b");
 
     // Every way a task leaves the list frees its destination again.
     grid->Items()->Delete(0);
-    grid->AddTask("C:\\d", "C:\\Out\\File.bin");
+    grid->AddTask("C:\\d", "c:\\OUT\\file.bin");
     EXPECT_EQ(grid->Items()->Count(), 2);
     grid->Items()->Clear();
     grid->AddTask("C:\\e", "C:\\out\\file.bin");
-    grid->AddTask("C:\\f", "C:\\Out\\File.bin");
+    grid->AddTask("C:\\f", "C:\\Out\\Other.bin");
     EXPECT_EQ(grid->Items()->Count(), 2);
     Task(0)->Status = stCompleted;
     AutoErase = true;
     AutoStart = false;
     Tick();
     ASSERT_EQ(grid->Items()->Count(), 1);
-    grid->AddTask("C:\\g", "C:\\out\\file.bin");
-    grid->AddTask("C:\\h", "C:\\Out\\File.bin");
+    grid->AddTask("C:\\g", "C:\\OUT\\.\\FILE.BIN");
+    grid->AddTask("C:\\h", "C:\\Out\\other.bin");
     ASSERT_EQ(grid->Items()->Count(), 2);
     EXPECT_EQ(Task(1)->Source, "C:\\g");
+}
+
+TEST_F(Scheduler, DestinationWithoutAFolderFailsWithoutWritingAndTheTasksBehindGoOn)
+{
+    AutoStart = true;
+    MaxTask = 1;
+    const std::string name = "shuttex-no-folder-" + std::to_string(GetCurrentProcessId()) + ".bin";
+    char current[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, current);
+    const std::string beside = std::string(current) + "\\" + name;
+    const std::string inRoot = "\\" + name;
+    WriteFileBytes(dir / "in.bin", "some bytes");
+    grid->AddTask(dir / "in.bin", name);
+    grid->AddTask(dir / "in.bin", inRoot);
+    grid->AddTask(dir / "in.bin", dir / "out\\copy.bin");
+    // One task at a time: each tick starts the next waiting one.
+    for (int tick = 0; tick < 3; ++tick) {
+        Tick();
+        ASSERT_TRUE(PumpUntil([] { return TShuttexThread::Running() == 0; }));
+    }
+    const bool besideMade = FileExists(beside), inRootMade = FileExists(inRoot);
+    DeleteFileA(beside.c_str());
+    DeleteFileA(inRoot.c_str());
+    EXPECT_EQ(Task(0)->Status, stError);
+    EXPECT_EQ(Task(1)->Status, stError);
+    EXPECT_EQ(Task(2)->Status, stCompleted);
+    EXPECT_FALSE(besideMade);
+    EXPECT_FALSE(inRootMade);
+    EXPECT_EQ(ReadFileBytes(dir / "out\\copy.bin"), "some bytes");
 }
 
 TEST_F(Scheduler, RetryWaitsMoreThanTimeOutWholeSecondsAndPausesBeyondMaxError)

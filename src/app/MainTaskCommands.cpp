@@ -196,11 +196,20 @@ void TShuttexForm::actEraseAllExecute(TObject* Sender)
     for (int i = 0; i < items.Count(); ++i)
         walk.push_back(std::make_unique<TTaskRef>(items[i]));
 
+    // Tasks deleted without a question leave together, in walk order, before the next question
+    // and at the end: one pass over the list for each run of them instead of one per task.
+    // Nothing runs between their Pause and their deletion, since no message is served.
+    std::vector<TCollectionItem*> unasked;
+    auto deleteUnasked = [&] {
+        items.DeleteItems(unasked);
+        unasked.clear();
+    };
     for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
         TTaskRef& task = **it;
         if (!task)
             continue;
         if (task->Status != stCompleted && IsFile(task->Destination)) {
+            deleteUnasked();
             const std::string destination = task->Destination;
             task->Pause();
             if (!AskErase(destination))
@@ -211,9 +220,10 @@ void TShuttexForm::actEraseAllExecute(TObject* Sender)
                 DeleteTask(items, task.Get());
         } else {
             task->Pause();
-            DeleteTask(items, task.Get());
+            unasked.push_back(task.Get());
         }
     }
+    deleteUnasked();
     JobGrid1->SetRowCount(std::max(items.Count() + 1, 2));
     JobGrid1->Update();
 }
@@ -234,10 +244,7 @@ void TShuttexForm::actEraseCompletedUpdate(TObject* Sender)
 void TShuttexForm::actEraseCompletedExecute(TObject* Sender)
 {
     TGridCollection& items = *JobGrid1->Items();
-    for (int i = items.Count() - 1; i >= 0; --i) {
-        if (items[i]->Status == stCompleted)
-            items.Delete(i);
-    }
+    items.DeleteCompleted();
     JobGrid1->SetRowCount(std::max(items.Count() + 1, 2));
     JobGrid1->Update();
 }

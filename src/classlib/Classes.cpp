@@ -78,6 +78,48 @@ void TCollection::Delete(int index)
     delete item;
 }
 
+void TCollection::DeleteItems(const std::vector<TCollectionItem*>& items)
+{
+    std::vector<TCollectionItem*> leaving;
+    leaving.reserve(items.size());
+    for (TCollectionItem* item : items) {
+        if (item && item->FCollection == this && !item->FLeaving) {
+            item->FLeaving = true;
+            leaving.push_back(item);
+        }
+    }
+    size_t announced = 0;
+    try {
+        for (; announced < leaving.size(); ++announced)
+            Notify(leaving[announced], TCollectionNotification::cnDeleting);
+    } catch (...) {
+        // As with Delete: the items announced before the failing one are gone, the rest stay.
+        FreeLeaving(leaving, announced);
+        throw;
+    }
+    FreeLeaving(leaving, announced);
+}
+
+void TCollection::DeleteIf(const std::function<bool(const TCollectionItem*)>& leaves)
+{
+    std::vector<TCollectionItem*> items;
+    for (size_t i = FItems.size(); i-- > 0;)
+        if (leaves(FItems[i]))
+            items.push_back(FItems[i]);
+    DeleteItems(items);
+}
+
+void TCollection::FreeLeaving(const std::vector<TCollectionItem*>& leaving, size_t count)
+{
+    for (size_t i = count; i < leaving.size(); ++i)
+        leaving[i]->FLeaving = false;
+    std::erase_if(FItems, [](const TCollectionItem* item) { return item->FLeaving; });
+    for (size_t i = 0; i < count; ++i) {
+        leaving[i]->FCollection = nullptr;
+        delete leaving[i];
+    }
+}
+
 void TCollection::Clear()
 {
     while (!FItems.empty()) {

@@ -57,6 +57,8 @@ public:
 private:
     friend class TCollection;
     TCollection* FCollection;
+    // Set while a DeleteItems takes the item out.
+    bool FLeaving = false;
 };
 
 enum class TCollectionNotification { cnAdded, cnDeleting };
@@ -72,6 +74,12 @@ public:
     // Raises EListError for an index outside 0 .. Count - 1.
     TCollectionItem* GetCollectionItem(int index) const;
     void Delete(int index);
+    // Deletes the given items of this collection as Delete would, one after the other in the
+    // given order (each announced while it is still whole), in time linear in Count: a whole-list
+    // command over many items never searches or shifts the list once per item.
+    void DeleteItems(const std::vector<TCollectionItem*>& items);
+    // Deletes every item for which `leaves` is true, from the last to the first, as DeleteItems.
+    void DeleteIf(const std::function<bool(const TCollectionItem*)>& leaves);
     void Clear();
     virtual TObject* GetOwner() const { return nullptr; }
 
@@ -86,5 +94,7 @@ private:
     friend class TCollectionItem;
     void InsertItem(TCollectionItem* item);
     void RemoveItem(TCollectionItem* item);
+    // Takes the first `count` of the marked items out of the list in one pass and frees them.
+    void FreeLeaving(const std::vector<TCollectionItem*>& leaving, size_t count);
     std::vector<TCollectionItem*> FItems;
 };

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "queue/DestinationKey.h"
 #include "settings/defaults.h"
 
 TGridCollectionItem::TGridCollectionItem(TCollection* collection, std::string source, std::string destination)
@@ -124,7 +125,7 @@ template <class String>
 TGridCollectionItem* TGridCollection::AddIfNew(String&& source, String&& destination)
 {
     size_t hash = HashOf(destination);
-    if (Listed(destination, hash))
+    if (Listed(hash))
         return nullptr;
     return new TGridCollectionItem(this, std::forward<String>(source), std::forward<String>(destination), hash);
 }
@@ -141,7 +142,14 @@ TGridCollectionItem* TGridCollection::AddItemIfNew(std::string&& Source, std::st
 
 bool TGridCollection::HasDestination(const std::string& Destination) const
 {
-    return Listed(Destination, HashOf(Destination));
+    return Listed(HashOf(Destination));
+}
+
+void TGridCollection::DeleteCompleted()
+{
+    DeleteIf([](const TCollectionItem* item) {
+        return static_cast<const TGridCollectionItem*>(item)->Status == stCompleted;
+    });
 }
 
 void TGridCollection::Exchange(int Index1, int Index2)
@@ -165,19 +173,33 @@ void TGridCollection::Notify(TCollectionItem* item, TCollectionNotification acti
         Unfile(task);
 }
 
+namespace {
+// The key of the destination last hashed, and of a listed task being compared with it. The
+// collections live on the UI thread only, so two buffers serve them all without allocating.
+std::string HashedKey;
+std::string ListedKey;
+} // namespace
+
 size_t TGridCollection::HashOf(const std::string& destination)
 {
-    return std::hash<std::string_view>{}(destination);
+    DestinationKey(destination, HashedKey);
+    return std::hash<std::string_view>{}(HashedKey);
 }
 
-bool TGridCollection::Listed(const std::string& destination, size_t hash) const
+// Whether a listed task has the destination whose hash HashOf gave last. Only a task with an
+// equal hash has its key made again, which in practice means only a true duplicate.
+bool TGridCollection::Listed(size_t hash) const
 {
     if (FSlots.empty())
         return false;
     size_t mask = FSlots.size() - 1;
-    for (size_t i = hash & mask; FSlots[i].task; i = (i + 1) & mask)
-        if (FSlots[i].hash == hash && FSlots[i].task->Destination == destination)
+    for (size_t i = hash & mask; FSlots[i].task; i = (i + 1) & mask) {
+        if (FSlots[i].hash != hash)
+            continue;
+        DestinationKey(FSlots[i].task->Destination, ListedKey);
+        if (ListedKey == HashedKey)
             return true;
+    }
     return false;
 }
 

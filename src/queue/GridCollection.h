@@ -92,11 +92,14 @@ public:
     TGridCollectionItem* GetItem(int Index) const;
     void SetItem(int Index, TGridCollectionItem* Value);
     TGridCollectionItem* AddItem(std::string Source, std::string Destination);
-    // Adds the task unless a listed task has this destination byte for byte (nullptr then).
+    // Adds the task unless a listed task has this destination file (nullptr then): paths are
+    // compared as the file system does, by full path and without regard to letter case.
     TGridCollectionItem* AddItemIfNew(const std::string& Source, const std::string& Destination);
     TGridCollectionItem* AddItemIfNew(std::string&& Source, std::string&& Destination);
-    // Whether a listed task has this destination, byte for byte.
+    // Whether a listed task has this destination file, compared as AddItemIfNew does.
     bool HasDestination(const std::string& Destination) const;
+    // Deletes every completed task, from the last to the first, in one pass over the list.
+    void DeleteCompleted();
     // Swaps two tasks; every other task keeps its place.
     void Exchange(int Index1, int Index2);
     TObject* GetOwner() const override { return FOwnerObject; }
@@ -119,8 +122,9 @@ private:
         size_t hash;
         TGridCollectionItem* task;
     };
+    // The hash of the destination's key (see DestinationKey), which it keeps for Listed.
     static size_t HashOf(const std::string& destination);
-    bool Listed(const std::string& destination, size_t hash) const;
+    bool Listed(size_t hash) const;
     template <class String>
     TGridCollectionItem* AddIfNew(String&& source, String&& destination);
     void File(TGridCollectionItem* task, size_t hash);

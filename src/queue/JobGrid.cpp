@@ -70,9 +70,7 @@ void TJobGrid::TimerTick(TObject* Sender)
     auto restoreRowCount = [&] { SetRowCount(items.Count() > 0 ? items.Count() + 1 : 2); };
 
     if (AutoErase) {
-        for (int i = items.Count() - 1; i >= 0; --i)
-            if (items[i]->Status == stCompleted)
-                items.Delete(i);
+        items.DeleteCompleted();
         restoreRowCount();
     }
 

@@ -20,7 +20,8 @@ public:
     explicit TJobGrid(TComponent* AOwner);
     ~TJobGrid() override;
 
-    // Refuses, silently, a destination that equals an existing task's destination byte for byte.
+    // Refuses, silently, a destination file that a listed task has already (the same full path,
+    // letter case aside).
     void AddTask(const std::string& Source, const std::string& Destination);
     void AddTask(std::string&& Source, std::string&& Destination);
     // Between these (they nest), AddTask leaves the row count and the repaint to the last

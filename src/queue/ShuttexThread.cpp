@@ -16,7 +16,52 @@ std::function<void(TGridCollectionItem*, const std::string&)> TShuttexThread::On
 
 namespace {
 std::atomic<int> LiveWorkers{0};
+
+// How much of an existing destination's end is compared with the source before resuming.
+constexpr int64_t ResumeCheckBytes = 64 * 1024;
+
+// Reads `count` bytes at `offset`; false when the file cannot give them all.
+bool ReadAt(HANDLE file, int64_t offset, char* buffer, DWORD count)
+{
+    LARGE_INTEGER position{};
+    position.QuadPart = offset;
+    if (!SetFilePointerEx(file, position, nullptr, FILE_BEGIN))
+        return false;
+    for (DWORD done = 0; done < count;) {
+        DWORD n = 0;
+        if (!ReadFile(file, buffer + done, count - done, &n, nullptr) || n == 0)
+            return false;
+        done += n;
+    }
+    return true;
 }
+
+// Whether a destination of `length` bytes (0 < length <= the source's size) can be the first
+// `length` bytes of the source: its last bytes must equal the source's at the same offset. Only
+// that tail of the source is read again, never the whole copied part (it may be a slow share).
+bool EndsLikeSource(HANDLE source, HANDLE destination, int64_t length)
+{
+    const DWORD count = static_cast<DWORD>(std::min(length, ResumeCheckBytes));
+    std::unique_ptr<char[]> bytes;
+    try {
+        bytes = std::make_unique_for_overwrite<char[]>(2 * size_t(count));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    char* ours = bytes.get();
+    char* theirs = ours + count;
+    return ReadAt(destination, length - count, ours, count) && ReadAt(source, length - count, theirs, count) &&
+           std::equal(ours, ours + count, theirs);
+}
+
+// A destination with no folder part ("out.bin", "\out.bin") would land in the current folder
+// or in a drive's root.
+bool HasFolderPart(const std::string& destination)
+{
+    size_t slash = destination.find_last_of('\\');
+    return slash != std::string::npos && slash > 0;
+}
+} // namespace
 
 int TShuttexThread::Running() { return LiveWorkers.load(); }
 
@@ -124,6 +169,11 @@ void TShuttexThread::Execute() { Copy(); }
 // One run. Locals close in reverse order: the destination, then the source, then the buffer.
 void TShuttexThread::Copy()
 {
+    if (!HasFolderPart(FDestinationPath)) {
+        Report(&TShuttexThread::SyncError);
+        return;
+    }
+
     std::unique_ptr<char[]> buffer;
     try {
         buffer = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(FBlockSize));
@@ -140,9 +190,7 @@ void TShuttexThread::Copy()
     }
 
     // A folder that cannot be made shows up below as a destination that cannot be created.
-    size_t slash = FDestinationPath.find_last_of('\\');
-    if (slash != std::string::npos)
-        ForceDirectories(FDestinationPath.substr(0, slash));
+    ForceDirectories(FDestinationPath.substr(0, FDestinationPath.find_last_of('\\')));
 
     LARGE_INTEGER zero{}, size{};
     if (!SetFilePointerEx(source.Get(), zero, &size, FILE_END) ||
@@ -154,15 +202,26 @@ void TShuttexThread::Copy()
 
     TFileHandle destination;
     if (GetFileAttributesA(FDestinationPath.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        destination = TFileHandle(CreateFileA(FDestinationPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        // Read access for the check before resuming; others may read it, but nobody may write
+        // it between the check and the copy. Nothing is written unless the check holds.
+        destination = TFileHandle(CreateFileA(FDestinationPath.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                              FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                              nullptr));
         if (!destination) {
             Report(&TShuttexThread::SyncError);
             return;
         }
         LARGE_INTEGER length{};
-        if (!SetFilePointerEx(destination.Get(), zero, &length, FILE_END) ||
-            !SetFilePointerEx(source.Get(), length, nullptr, FILE_BEGIN)) {
+        if (!SetFilePointerEx(destination.Get(), zero, &length, FILE_END)) {
+            Report(&TShuttexThread::SyncError);
+            return;
+        }
+        // Only a prefix of this source is resumed: a longer file, or one whose end differs,
+        // is another file (another source of the same name, a user's own file).
+        if (length.QuadPart > FSourceSize ||
+            (length.QuadPart > 0 && !EndsLikeSource(source.Get(), destination.Get(), length.QuadPart)) ||
+            !SetFilePointerEx(source.Get(), length, nullptr, FILE_BEGIN) ||
+            !SetFilePointerEx(destination.Get(), zero, nullptr, FILE_END)) {
             Report(&TShuttexThread::SyncError);
             return;
         }
@@ -212,7 +271,7 @@ void TShuttexThread::Copy()
         if (n < static_cast<DWORD>(FBlockSize))
             break;
     }
-    // A source that shrank, grew, or is shorter than the destination: never leave it started.
+    // A source that shrank or grew during the copy: never leave it started.
     if (FPosition == FSourceSize)
         Report(&TShuttexThread::SyncCompleted);
     else
