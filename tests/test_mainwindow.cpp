@@ -30,6 +30,8 @@ struct MainWindow : testing::Test {
     void SetUp() override
     {
         DeleteFileA(SettingsFilePath().c_str());
+        // The list starts empty whatever another test program left as the default batch.
+        DeleteFileA((ProgramFolder() + "\\Batch\\Default.shx").c_str());
         form = std::make_unique<TShuttexForm>(nullptr);
         Application->MainForm = form.get();
         form->OnCreate(form.get());

@@ -135,6 +135,8 @@ protected:
         Application->CreateForm(ShuttexForm);
         Application->CreateForm(DlgNewTask);
         Application->CreateForm(DlgTaskFolder);
+        // No autosave into the test programs' shared folder: another program would load it.
+        ShuttexForm->Timer1->SetEnabled(false);
         ShuttexForm->Show();
         Application->ProcessMessages();
     }
