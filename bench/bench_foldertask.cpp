@@ -13,6 +13,7 @@
 #include "app/MAin.h"
 #include "app/TaskFolder.h"
 #include "settings/defaults.h"
+#include "classlib/FileUtils.h"
 #include "classlib/ActnList.h"
 #include "classlib/Application.h"
 #include "classlib/StdCtrls.h"
@@ -46,26 +47,6 @@ void MakeTree(const std::string& root)
                 CloseHandle(h);
         }
     }
-}
-
-void RemoveTree(const std::string& path)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = found.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            std::string child = path + "\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(child);
-            else
-                DeleteFileA(child.c_str());
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(path.c_str());
 }
 
 // The reference: the same searches, the names collected, nothing else.

@@ -17,6 +17,7 @@
 #include "app/MAin.h"
 #include "app/TaskFolder.h"
 #include "settings/defaults.h"
+#include "classlib/FileUtils.h"
 #include "classlib/ActnList.h"
 #include "classlib/Application.h"
 #include "classlib/StdCtrls.h"
@@ -110,26 +111,6 @@ std::string Tree(const std::string& root, int files)
             CloseHandle(h);
     }
     return tree;
-}
-
-void RemoveTree(const std::string& path)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = found.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            std::string child = path + "\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(child);
-            else
-                DeleteFileA(child.c_str());
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(path.c_str());
 }
 
 // New task: Folder with the dialog answered; the time from the walk's first round of messages

@@ -9,6 +9,10 @@
 // path gives false. A trailing backslash is allowed.
 bool ForceDirectories(const std::string& path);
 
+// Deletes the folder with everything below it, read-only files included; what cannot be
+// deleted stays.
+void RemoveTree(const std::string& path);
+
 // Owns one file handle (INVALID_HANDLE_VALUE when none); move-only.
 class TFileHandle {
 public:
