@@ -4,6 +4,8 @@
 // waits (scripts/bench-slowshare mounts one and runs this):
 //     bench_copy_slowshare.exe SOURCE_FOLDER SHARE_FOLDER [FILE_MB]
 // SOURCE_FOLDER is where the files are made, SHARE_FOLDER the slow view of the same folder.
+// The single copy takes a file eight times as large: the system counts CPU time in steps of
+// 10 ms, and one slow copy of a small file costs only a few of them.
 #include <windows.h>
 
 #include <chrono>
@@ -23,7 +25,8 @@
 namespace {
 
 const int Block = 1024;
-const int Rounds = 2;
+const int Rounds = 3;
+const int OneCopyScale = 8;
 
 struct Cost {
     double Seconds = 0;
@@ -196,6 +199,8 @@ void Compare(const char* title, const Pairs& files, const std::string& sourceFol
             DeleteDestinations(files);
             Cost cost = Measure([&] { return way == 0 ? PlainCopier(files) : WorkerCopies(files); });
             cost.Ok = cost.Ok && AllCopied(files, sourceFolder, shareFolder);
+            std::printf("%s, round %d, %-12s: %.2f s, CPU %.2f s, of it UI thread %.2f s\n", title, round + 1, names[way],
+                        cost.Seconds, cost.CpuSeconds, cost.UiCpuSeconds);
             if (!cost.Ok) {
                 std::printf("%s: %s failed\n", title, names[way]);
                 status = 1;
@@ -244,11 +249,18 @@ int main(int argc, char** argv)
         }
         sixteen.push_back({shareFolder + name, folder + "\\destination" + std::to_string(i) + ".bin"});
     }
+    const std::string single = "\\single.bin";
+    if (!MakeFile(sourceFolder + single, OneCopyScale * fileBytes, 4242u)) {
+        std::printf("cannot create %s\n", (sourceFolder + single).c_str());
+        return 1;
+    }
     int status = 0;
     Compare("16 copies", sixteen, sourceFolder, shareFolder, 16 * fileBytes, status);
-    Compare(" 1 copy  ", Pairs(sixteen.begin(), sixteen.begin() + 1), sourceFolder, shareFolder, fileBytes, status);
+    Compare(" 1 copy  ", {{shareFolder + single, folder + "\\single.bin"}}, sourceFolder, shareFolder,
+            OneCopyScale * fileBytes, status);
     for (int i = 0; i < 16; ++i)
         DeleteFileA((sourceFolder + "\\source" + std::to_string(i) + ".bin").c_str());
+    DeleteFileA((sourceFolder + single).c_str());
     RemoveDirectoryA(folder.c_str());
     return status;
 }

@@ -65,8 +65,33 @@ void TApplication::Run()
         HandleMessage();
 }
 
+namespace {
+// One message loop of ours in progress; the outermost one notes what it dispatches.
+class LoopLevel {
+public:
+    LoopLevel(int& depth, UINT& outermost, UINT message) : FDepth(depth), FOutermost(outermost), FSaved(outermost)
+    {
+        if (++FDepth == 1)
+            FOutermost = message;
+    }
+    ~LoopLevel()
+    {
+        --FDepth;
+        FOutermost = FSaved;
+    }
+    LoopLevel(const LoopLevel&) = delete;
+    LoopLevel& operator=(const LoopLevel&) = delete;
+
+private:
+    int& FDepth;
+    UINT& FOutermost;
+    const UINT FSaved;
+};
+} // namespace
+
 void TApplication::ProcessMessages()
 {
+    LoopLevel level(FLoopDepth, FOutermostMessage, 0);
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
@@ -92,6 +117,7 @@ void TApplication::HandleMessage()
         FTerminated = true;
         return;
     }
+    LoopLevel level(FLoopDepth, FOutermostMessage, msg.message);
     DispatchOne(msg);
 }
 

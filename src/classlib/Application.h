@@ -64,6 +64,9 @@ public:
 
     // Dispatches one message with the filters applied; used by every message loop, modal ones too.
     void DispatchOne(MSG& msg);
+    // True while the outermost HandleMessage, the one no loop of ours runs around, dispatches a
+    // message of this kind: nobody then waits for that dispatch to return.
+    bool DispatchingOutermost(UINT message) const { return FLoopDepth == 1 && FOutermostMessage == message; }
 
 private:
     static LRESULT CALLBACK AppWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -76,6 +79,8 @@ private:
     std::map<int, MessageFilter> FFilters;
     std::map<int, std::function<void()>> FIdleHandlers;
     int FNextId = 1;
+    int FLoopDepth = 0; // HandleMessage and ProcessMessages calls in progress
+    UINT FOutermostMessage = 0;
 };
 
 extern TApplication* Application;

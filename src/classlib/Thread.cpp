@@ -94,9 +94,11 @@ const int ShortGapsToSpin = 4;
 // A slice sleeps for a next call up to twice the recent long gap between calls, within bounds.
 const int64_t ServeWaitMinUs = 1000;
 const int64_t ServeWaitMaxUs = 15000;
-// How long one slice lasts at most, how often it asks whether input or other messages wait
-// (each look costs about 50 us), and how long it serves the calls already queued when they
-// waited at its start.
+// How long one slice lasts at most inside a loop that waits for its dispatch to return (a modal
+// loop, ProcessMessages, WaitFor), how often it asks whether input or other messages wait (each
+// look costs 25 us and more), and how long it serves the calls already queued when they waited
+// at its start. The outermost loop has no such limit: its slice lasts until a message waits or
+// the calls stop, since every new slice costs posted messages and queue looks.
 const int64_t SliceBudgetUs = 100000;
 const int64_t InputCheckUs = 40000;
 const int64_t ShortSliceUs = 1000;
@@ -277,7 +279,7 @@ SyncRequest* WaitForNextCall(int64_t sliceEnd)
     }
     if (!request) {
         int64_t waitUs = std::clamp(2 * q.LongGapUs, ServeWaitMinUs, ServeWaitMaxUs);
-        waitUs = std::min(waitUs, TicksToMicroseconds(sliceEnd - Ticks()));
+        waitUs = TicksToMicroseconds(std::min(MicrosecondsToTicks(waitUs), sliceEnd - Ticks()));
         if (waitUs < 1000)
             return PopRequest();
         bool sleep = false;
@@ -317,18 +319,22 @@ void CheckSynchronize()
 {
     SyncQueue& q = Queue();
     Slice outer;
+    int depth;
     {
         QueueLock lock;
         q.Posted = false;
         q.Yielding = false;
-        ++q.Depth;
+        depth = ++q.Depth;
         outer = q.State;
         q.State = Slice::Awake;
     }
+    const bool outermost = depth == 1 && Application->DispatchingOutermost(WM_THREAD_SYNCHRONIZE);
     const int64_t start = Ticks();
     // Messages that wait already get their turn after the calls queued now.
     bool messagesWaiting = MessagesWaiting();
-    const int64_t end = start + MicrosecondsToTicks(messagesWaiting ? ShortSliceUs : SliceBudgetUs);
+    const int64_t end = messagesWaiting ? start + MicrosecondsToTicks(ShortSliceUs)
+                        : outermost     ? INT64_MAX
+                                        : start + MicrosecondsToTicks(SliceBudgetUs);
     int64_t nextMessageCheck = start + MicrosecondsToTicks(InputCheckUs);
     bool budgetSpent = false;
     for (unsigned served = 1;; ++served) {
@@ -352,7 +358,7 @@ void CheckSynchronize()
         if ((budgetSpent = now > end))
             break;
         if (now > nextMessageCheck) {
-            if ((messagesWaiting = MessagesWaiting()))
+            if ((messagesWaiting = MessagesWaiting() || (outermost && Application->Terminated())))
                 break;
             nextMessageCheck = now + MicrosecondsToTicks(InputCheckUs);
         }

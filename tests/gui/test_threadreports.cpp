@@ -110,6 +110,41 @@ TEST(ThreadReports, ManyWorkersAtMixedSpeedsEachBlockDeliveredOnceInOrder)
     }
 }
 
+// A caller that waits a little before each call, as a copy from a slow share does.
+class TSlowCallingThread : public TThread {
+public:
+    explicit TSlowCallingThread(int calls) : TThread(true), FCalls(calls) {}
+    int Served = 0; // written on the UI thread only
+
+protected:
+    void Execute() override
+    {
+        for (int i = 0; i < FCalls; ++i) {
+            Sleep(2);
+            Synchronize([this] { ++Served; });
+        }
+    }
+
+private:
+    int FCalls;
+};
+
+// Nobody waits for a dispatch of the outermost loop to return, so its slice runs as long as the
+// calls come and nothing else waits: a new slice every 100 ms would cost a posted message and a
+// look at the queue each time, which is most of what a slow copy costs the UI thread.
+TEST(ThreadReports, TheOutermostLoopServesAStreamOfSlowCallsInFewDispatches)
+{
+    TSlowCallingThread caller(1000); // two seconds and more
+    caller.Start();
+    int dispatches = 0;
+    while (!caller.Finished()) {
+        Application->HandleMessage();
+        ++dispatches;
+    }
+    EXPECT_EQ(caller.Served, 1000);
+    EXPECT_LT(dispatches, 10);
+}
+
 // Counts on the UI thread; an optional call comes before the counted ones and one after them.
 class TCallingThread : public TThread {
 public:
