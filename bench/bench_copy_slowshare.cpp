@@ -1,13 +1,15 @@
 // Copies from a slow share: sixteen workers, then one, with 1 KiB blocks, each against a plain
 // copier with as many threads over the same files in the same run. Prints bytes per second and
-// process CPU seconds per MB of both, and their ratios. The share is a folder where every read
+// process CPU seconds per MB of both, and their ratios; and the same for the plain copier with a
+// bare handoff to the main thread after each block, the floor of any synchronous report. The share is a folder where every read
 // waits (scripts/bench-slowshare mounts one and runs this):
 //     bench_copy_slowshare.exe SOURCE_FOLDER SHARE_FOLDER [FILE_MB]
 // SOURCE_FOLDER is where the files are made, SHARE_FOLDER the slow view of the same folder.
-// The single copy takes a file eight times as large: the system counts CPU time in steps of
+// The single copy takes a file six times as large: the system counts CPU time in steps of
 // 10 ms, and one slow copy of a small file costs only a few of them.
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +28,7 @@ namespace {
 
 const int Block = 1024;
 const int Rounds = 3;
-const int OneCopyScale = 8;
+const int OneCopyScale = 6;
 
 struct Cost {
     double Seconds = 0;
@@ -107,32 +109,61 @@ bool SameContent(const std::string& a, const std::string& b)
 struct PlainJob {
     std::string Source, Destination;
     bool Ok = false;
+    // With a handoff: blocks done, and blocks the main thread has taken.
+    std::atomic<LONG> Offered{0}, Taken{0};
+    std::atomic<bool> Ended{false};
 };
 
-DWORD WINAPI PlainCopy(void* param)
+// Set while the copier hands each block to the main thread.
+std::atomic<LONG> Offers{0};
+bool Handoff = false;
+
+// The least a report per block can cost: the thread wakes the main thread and sleeps until it
+// has taken the block, with nothing else, as the program's worker does on a slow source.
+void HandOver(PlainJob& job)
 {
-    auto* job = static_cast<PlainJob*>(param);
+    const LONG turn = job.Offered.fetch_add(1) + 1;
+    Offers.fetch_add(1);
+    WakeByAddressSingle(&Offers);
+    for (LONG taken; (taken = job.Taken.load()) != turn;)
+        WaitOnAddress(&job.Taken, &taken, sizeof taken, INFINITE);
+}
+
+bool CopyBlocks(PlainJob* job)
+{
     TFileHandle in(CreateFileA(job->Source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     TFileHandle out(CreateFileA(job->Destination.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!in || !out)
-        return 0;
+        return false;
     std::vector<char> buffer(Block);
     for (;;) {
         DWORD n = 0, written = 0;
         if (!ReadFile(in.Get(), buffer.data(), Block, &n, nullptr))
-            return 0;
+            return false;
         if (n && !WriteFile(out.Get(), buffer.data(), n, &written, nullptr))
-            return 0;
+            return false;
+        if (Handoff)
+            HandOver(*job);
         if (n < static_cast<DWORD>(Block))
             break;
     }
-    job->Ok = true;
+    return true;
+}
+
+DWORD WINAPI PlainCopy(void* param)
+{
+    auto* job = static_cast<PlainJob*>(param);
+    job->Ok = CopyBlocks(job);
+    job->Ended.store(true);
+    Offers.fetch_add(1);
+    WakeByAddressSingle(&Offers);
     return 0;
 }
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-// One thread per file, reading and writing the same blocks, reporting nothing.
+// One thread per file, reading and writing the same blocks, reporting nothing (or handing each
+// block over).
 bool PlainCopier(const Pairs& files)
 {
     std::vector<PlainJob> jobs(files.size());
@@ -141,6 +172,20 @@ bool PlainCopier(const Pairs& files)
         jobs[i].Source = files[i].first;
         jobs[i].Destination = files[i].second;
         threads.push_back(CreateThread(nullptr, 0, PlainCopy, &jobs[i], 0, nullptr));
+    }
+    // With a handoff the main thread takes every offered block until all threads have ended.
+    for (bool running = Handoff; running;) {
+        LONG seen = Offers.load();
+        running = false;
+        for (auto& job : jobs) {
+            running = running || !job.Ended.load();
+            if (job.Taken.load() != job.Offered.load()) {
+                job.Taken.store(job.Offered.load());
+                WakeByAddressSingle(&job.Taken);
+            }
+        }
+        if (running)
+            WaitOnAddress(&Offers, &seen, sizeof seen, 10);
     }
     WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, INFINITE);
     bool ok = true;
@@ -192,12 +237,14 @@ bool AllCopied(const Pairs& files, const std::string& sourceFolder, const std::s
 void Compare(const char* title, const Pairs& files, const std::string& sourceFolder, const std::string& shareFolder,
              int64_t bytes, int& status)
 {
-    Cost best[2];
-    const char* names[2] = {"plain copier", "workers"};
+    const int Ways = 3;
+    Cost best[Ways];
+    const char* names[Ways] = {"plain copier", "workers", "bare handoff"};
     for (int round = 0; round < Rounds; ++round)
-        for (int way = 0; way < 2; ++way) {
+        for (int way = 0; way < Ways; ++way) {
             DeleteDestinations(files);
-            Cost cost = Measure([&] { return way == 0 ? PlainCopier(files) : WorkerCopies(files); });
+            Handoff = way == 2;
+            Cost cost = Measure([&] { return way == 1 ? WorkerCopies(files) : PlainCopier(files); });
             cost.Ok = cost.Ok && AllCopied(files, sourceFolder, shareFolder);
             std::printf("%s, round %d, %-12s: %.2f s, CPU %.2f s, of it UI thread %.2f s\n", title, round + 1, names[way],
                         cost.Seconds, cost.CpuSeconds, cost.UiCpuSeconds);
@@ -211,15 +258,16 @@ void Compare(const char* title, const Pairs& files, const std::string& sourceFol
         }
     DeleteDestinations(files);
     const double mb = bytes / 1e6;
-    double rate[2], cpu[2];
-    for (int way = 0; way < 2; ++way) {
+    double rate[Ways], cpu[Ways];
+    for (int way = 0; way < Ways; ++way) {
         rate[way] = best[way].Seconds > 0 ? bytes / best[way].Seconds : 0;
         cpu[way] = best[way].CpuSeconds / mb;
         std::printf("%s, %-12s: %9.0f bytes/s, %.4f CPU s/MB (%.2f s, CPU %.2f s, of it UI thread %.2f s)\n", title,
                     names[way], rate[way], cpu[way], best[way].Seconds, best[way].CpuSeconds, best[way].UiCpuSeconds);
     }
-    std::printf("%s: workers/plain bytes per second %.2f, CPU per byte %.2f\n", title,
-                rate[0] > 0 ? rate[1] / rate[0] : 0, cpu[0] > 0 ? cpu[1] / cpu[0] : 0);
+    for (int way = 1; way < Ways; ++way)
+        std::printf("%s: %s/plain bytes per second %.2f, CPU per byte %.2f\n", title, names[way],
+                    rate[0] > 0 ? rate[way] / rate[0] : 0, cpu[0] > 0 ? cpu[way] / cpu[0] : 0);
 }
 
 } // namespace
