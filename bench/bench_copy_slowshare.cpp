@@ -1,11 +1,12 @@
 // Copies from a slow share: sixteen workers, then one, with 1 KiB blocks, each against a plain
 // copier with as many threads over the same files in the same run. Prints bytes per second and
 // process CPU seconds per MB of both, and their ratios; and the same for the plain copier with a
-// bare handoff to the main thread after each block, the floor of any synchronous report. The share is a folder where every read
+// bare handoff to the main thread after each block, the floor of any synchronous report, and with
+// that handoff overlapped with the next read. The share is a folder where every read
 // waits (scripts/bench-slowshare mounts one and runs this):
 //     bench_copy_slowshare.exe SOURCE_FOLDER SHARE_FOLDER [FILE_MB]
 // SOURCE_FOLDER is where the files are made, SHARE_FOLDER the slow view of the same folder.
-// The single copy takes a file six times as large: the system counts CPU time in steps of
+// The single copy takes a file four times as large: the system counts CPU time in steps of
 // 10 ms, and one slow copy of a small file costs only a few of them.
 #include <windows.h>
 
@@ -28,7 +29,7 @@ namespace {
 
 const int Block = 1024;
 const int Rounds = 3;
-const int OneCopyScale = 6;
+const int OneCopyScale = 4;
 
 struct Cost {
     double Seconds = 0;
@@ -114,17 +115,24 @@ struct PlainJob {
     std::atomic<bool> Ended{false};
 };
 
-// Set while the copier hands each block to the main thread.
+// How the copier hands each block to the main thread, if at all.
+enum class Handoff { None, Waiting, Overlapped };
+Handoff HandoffWay = Handoff::None;
 std::atomic<LONG> Offers{0};
-bool Handoff = false;
 
 // The least a report per block can cost: the thread wakes the main thread and sleeps until it
 // has taken the block, with nothing else, as the program's worker does on a slow source.
-void HandOver(PlainJob& job)
+// Overlapped, it reads the next block before it waits, which the program's worker does not.
+LONG Offer(PlainJob& job)
 {
     const LONG turn = job.Offered.fetch_add(1) + 1;
     Offers.fetch_add(1);
     WakeByAddressSingle(&Offers);
+    return turn;
+}
+
+void WaitTaken(PlainJob& job, LONG turn)
+{
     for (LONG taken; (taken = job.Taken.load()) != turn;)
         WaitOnAddress(&job.Taken, &taken, sizeof taken, INFINITE);
 }
@@ -136,17 +144,29 @@ bool CopyBlocks(PlainJob* job)
     if (!in || !out)
         return false;
     std::vector<char> buffer(Block);
+    LONG pending = 0; // an overlapped offer not yet waited for
+    DWORD n = 0;
+    if (!ReadFile(in.Get(), buffer.data(), Block, &n, nullptr))
+        return false;
     for (;;) {
-        DWORD n = 0, written = 0;
-        if (!ReadFile(in.Get(), buffer.data(), Block, &n, nullptr))
-            return false;
+        DWORD written = 0;
         if (n && !WriteFile(out.Get(), buffer.data(), n, &written, nullptr))
             return false;
-        if (Handoff)
-            HandOver(*job);
-        if (n < static_cast<DWORD>(Block))
+        const bool last = n < static_cast<DWORD>(Block);
+        if (HandoffWay == Handoff::Waiting)
+            WaitTaken(*job, Offer(*job));
+        if (HandoffWay == Handoff::Overlapped) {
+            if (pending)
+                WaitTaken(*job, pending);
+            pending = Offer(*job);
+        }
+        if (last)
             break;
+        if (!ReadFile(in.Get(), buffer.data(), Block, &n, nullptr))
+            return false;
     }
+    if (pending)
+        WaitTaken(*job, pending);
     return true;
 }
 
@@ -174,7 +194,7 @@ bool PlainCopier(const Pairs& files)
         threads.push_back(CreateThread(nullptr, 0, PlainCopy, &jobs[i], 0, nullptr));
     }
     // With a handoff the main thread takes every offered block until all threads have ended.
-    for (bool running = Handoff; running;) {
+    for (bool running = HandoffWay != Handoff::None; running;) {
         LONG seen = Offers.load();
         running = false;
         for (auto& job : jobs) {
@@ -237,13 +257,14 @@ bool AllCopied(const Pairs& files, const std::string& sourceFolder, const std::s
 void Compare(const char* title, const Pairs& files, const std::string& sourceFolder, const std::string& shareFolder,
              int64_t bytes, int& status)
 {
-    const int Ways = 3;
+    const int Ways = 4;
     Cost best[Ways];
-    const char* names[Ways] = {"plain copier", "workers", "bare handoff"};
+    const char* names[Ways] = {"plain copier", "workers", "bare handoff", "overlapped"};
+    const Handoff handoffs[Ways] = {Handoff::None, Handoff::None, Handoff::Waiting, Handoff::Overlapped};
     for (int round = 0; round < Rounds; ++round)
         for (int way = 0; way < Ways; ++way) {
             DeleteDestinations(files);
-            Handoff = way == 2;
+            HandoffWay = handoffs[way];
             Cost cost = Measure([&] { return way == 1 ? WorkerCopies(files) : PlainCopier(files); });
             cost.Ok = cost.Ok && AllCopied(files, sourceFolder, shareFolder);
             std::printf("%s, round %d, %-12s: %.2f s, CPU %.2f s, of it UI thread %.2f s\n", title, round + 1, names[way],
