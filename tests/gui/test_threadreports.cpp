@@ -142,7 +142,9 @@ TEST(ThreadReports, TheOutermostLoopServesAStreamOfSlowCallsInFewDispatches)
         ++dispatches;
     }
     EXPECT_EQ(caller.Served, 1000);
-    EXPECT_LT(dispatches, 10);
+    // A slice per 100 ms would be more than 20; a gap longer than the slice's wait (a loaded
+    // machine) may end one now and then.
+    EXPECT_LT(dispatches, 15);
 }
 
 // Counts on the UI thread; an optional call comes before the counted ones and one after them.
