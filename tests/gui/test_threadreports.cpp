@@ -110,23 +110,31 @@ TEST(ThreadReports, ManyWorkersAtMixedSpeedsEachBlockDeliveredOnceInOrder)
     }
 }
 
-// A caller that waits a little before each call, as a copy from a slow share does.
-class TSlowCallingThread : public TThread {
+// Counts on the UI thread; an optional call comes before the counted ones and one after them.
+class TCallingThread : public TThread {
 public:
-    explicit TSlowCallingThread(int calls) : TThread(true), FCalls(calls) {}
-    int Served = 0; // written on the UI thread only
+    TCallingThread(int calls, TThreadMethod first = nullptr, TThreadMethod last = nullptr)
+        : TThread(true), FCalls(calls), FFirst(std::move(first)), FLast(std::move(last)) {}
+    int Served = 0;    // written on the UI thread only
+    DWORD PauseMs = 0; // before each counted call, as a copy from a slow share waits for its reads
 
 protected:
     void Execute() override
     {
+        if (FFirst)
+            Synchronize(FFirst);
         for (int i = 0; i < FCalls; ++i) {
-            Sleep(2);
+            if (PauseMs)
+                Sleep(PauseMs);
             Synchronize([this] { ++Served; });
         }
+        if (FLast)
+            Synchronize(FLast);
     }
 
 private:
     int FCalls;
+    TThreadMethod FFirst, FLast;
 };
 
 // Nobody waits for a dispatch of the outermost loop to return, so its slice runs as long as the
@@ -134,7 +142,8 @@ private:
 // look at the queue each time, which is most of what a slow copy costs the UI thread.
 TEST(ThreadReports, TheOutermostLoopServesAStreamOfSlowCallsInFewDispatches)
 {
-    TSlowCallingThread caller(1000); // two seconds and more
+    TCallingThread caller(1000);
+    caller.PauseMs = 2; // two seconds and more
     caller.Start();
     int dispatches = 0;
     while (!caller.Finished()) {
@@ -146,29 +155,6 @@ TEST(ThreadReports, TheOutermostLoopServesAStreamOfSlowCallsInFewDispatches)
     // machine) may end one now and then.
     EXPECT_LT(dispatches, 15);
 }
-
-// Counts on the UI thread; an optional call comes before the counted ones and one after them.
-class TCallingThread : public TThread {
-public:
-    TCallingThread(int calls, TThreadMethod first = nullptr, TThreadMethod last = nullptr)
-        : TThread(true), FCalls(calls), FFirst(std::move(first)), FLast(std::move(last)) {}
-    int Served = 0; // written on the UI thread only
-
-protected:
-    void Execute() override
-    {
-        if (FFirst)
-            Synchronize(FFirst);
-        for (int i = 0; i < FCalls; ++i)
-            Synchronize([this] { ++Served; });
-        if (FLast)
-            Synchronize(FLast);
-    }
-
-private:
-    int FCalls;
-    TThreadMethod FFirst, FLast;
-};
 
 const char* const LoopCaption = "Calls in a nested loop";
 
