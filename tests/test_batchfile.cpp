@@ -336,8 +336,12 @@ TEST_F(BatchFile, LongListRoundTripsAcrossTheWriteBuffer)
 {
     std::vector<Task> tasks;
     for (int i = 0; i < 1500; ++i)
+        // gcc 12 sees an overlap in std::string's copy here that cannot happen (a false positive of -Wrestrict).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
         tasks.emplace_back(std::string(i % 700, 's') + std::to_string(i), "D" + std::string(i % 13, 'd') + std::to_string(i),
                            i % 5 == stStarted ? stPaused : i % 5);
+#pragma GCC diagnostic pop
     tasks.emplace_back(std::string(300000, 'L'), "long", stError); // longer than any write buffer
     tasks.emplace_back("", "", stCompleted);
     Fill(tasks);

@@ -90,7 +90,11 @@ TEST(Collection, DeleteItemsAndDeleteIfActAsDeleteOneAfterTheOther)
     for (const char* n : {"G", "H", "I"})
         new Freed(&c, n, freed);
     c.announced.clear();
+    // gcc 12 sees an overlap in std::string's copy here that cannot happen (a false positive of -Wrestrict).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     c.failAt = "H";
+#pragma GCC diagnostic pop
     EXPECT_THROW(c.DeleteIf([](const TCollectionItem*) { return true; }), Exception);
     EXPECT_EQ(c.announced, "I");
     EXPECT_EQ(Names(c), "CGH");

@@ -111,8 +111,9 @@ TEST(DrawGrid, PaintsOnlyVisibleCellsRowByRowOnTheirBackgrounds)
     ASSERT_FALSE(w.grid->calls.empty());
     const DrawCall* previous = nullptr;
     for (const DrawCall& c : w.grid->calls) {
-        if (previous) // rows top to bottom, left to right within a row
+        if (previous) { // rows top to bottom, left to right within a row
             EXPECT_TRUE(c.row > previous->row || (c.row == previous->row && c.col > previous->col));
+        }
         previous = &c;
         EXPECT_EQ(c.rect.left, c.col * 50);
         EXPECT_EQ(c.rect.top, c.row * 20);

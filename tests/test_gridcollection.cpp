@@ -192,6 +192,9 @@ TEST_F(GridCollectionTest, OnChangeSeesWholeTasksJoinAndLeave)
 TEST_F(GridCollectionTest, DestinationIndexFollowsEveryTaskThatJoinsOrLeaves)
 {
     const int n = 1000; // enough for the index to grow and for runs of colliding slots
+    // gcc 12 sees an overlap in std::string's copy here that cannot happen (a false positive of -Wrestrict).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     for (int i = 0; i < n; ++i)
         Tasks.AddItem("s", "D" + std::to_string(i));
     for (int i = n - 1; i >= 0; i -= 3)
@@ -203,6 +206,7 @@ TEST_F(GridCollectionTest, DestinationIndexFollowsEveryTaskThatJoinsOrLeaves)
                 bad += " D" + std::to_string(i);
         return bad;
     };
+#pragma GCC diagnostic pop
     EXPECT_EQ(wrong([](int i) { return i % 3 != 0; }), "");
     EXPECT_EQ(Tasks.AddItemIfNew("t", "D1"), nullptr);
     EXPECT_NE(Tasks.AddItemIfNew("t", "D3"), nullptr);
@@ -280,7 +284,11 @@ TEST_F(GridCollectionTest, DestinationIndexComparesPathsAsTheFileSystemDoes)
         TGridCollection tasks;
         // Other tasks around it, so that the index has to probe past them.
         for (int i = 0; i < 50; ++i)
+            // gcc 12 sees an overlap in std::string's copy here that cannot happen (a false positive of -Wrestrict).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
             tasks.AddItem("s", "C:\\Other\\f" + std::to_string(i));
+#pragma GCC diagnostic pop
         ASSERT_NE(tasks.AddItemIfNew("s", c.listed), nullptr);
         EXPECT_EQ(tasks.HasDestination(c.candidate), c.sameFile);
         EXPECT_EQ(tasks.AddItemIfNew("t", c.candidate) == nullptr, c.sameFile);

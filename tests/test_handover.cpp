@@ -68,7 +68,11 @@ std::string ProgramPath() { return ProgramFolder() + "\\..\\bin\\Shuttex.exe"; }
 int RunSecondStart(const std::string& arguments, const std::string& folder, DWORD* pid = nullptr)
 {
     Got = Received{};
+    // gcc 12 sees an overlap in std::string's copy here that cannot happen (a false positive of -Wrestrict).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     std::string line = "\"" + ProgramPath() + "\"" + (arguments.empty() ? "" : " " + arguments);
+#pragma GCC diagnostic pop
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};

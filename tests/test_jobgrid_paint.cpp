@@ -44,7 +44,7 @@ struct CellPainter {
     void Draw(int col, int row, const RECT& r)
     {
         Prepare(r);
-        grid.DrawCell(col, row, r, row == 0 ? gdFixed : 0);
+        grid.DrawCell(col, row, r, row == 0 ? TGridDrawState(gdFixed) : 0u);
     }
     // The same cell as a plain text at x (left: Left + 2; right: Right - 4 - width), y = Top + 2.
     std::unique_ptr<TMemoryBitmap> Expected(const RECT& r, const std::string& text, bool right)
@@ -180,8 +180,9 @@ TEST(JobGridPaint, StatusIconsAreCentredAndAnUnknownStatusDrawsNone)
             DrawIconEx(expected.DC(), x, y, icon, c.size, c.size, 0, nullptr, DI_NORMAL);
         }
         EXPECT_TRUE(p.SameAs(expected, RECT{0, 0, 400, 40})) << "status " << c.status << " row " << c.row;
-        if (!c.icon)
+        if (!c.icon) {
             EXPECT_EQ(p.Count(RECT{0, 0, 400, 40}, [](COLORREF c) { return c != White; }), 0);
+        }
     }
 }
 

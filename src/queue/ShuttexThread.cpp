@@ -100,8 +100,15 @@ void TShuttexThread::Tell(const char* report, int64_t value, int64_t second) con
     if (!OnReport)
         return;
     std::string text = report;
-    if (value >= 0)
-        text += "(" + IntToStr(value) + (second >= 0 ? "," + IntToStr(second) : std::string()) + ")";
+    if (value >= 0) {
+        text += '(';
+        text += IntToStr(value);
+        if (second >= 0) {
+            text += ',';
+            text += IntToStr(second);
+        }
+        text += ')';
+    }
     OnReport(FItem, text);
 }
 

@@ -40,7 +40,11 @@ struct GridForm : TForm {
         OK->OnClick = [this](TObject*) { ++OkClicks; };
         for (int row = 0; row < 5; ++row)
             for (int col = 0; col < 2; ++col)
+                // gcc 12 sees an overlap in std::string's copy here that cannot happen (a false positive of -Wrestrict).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
                 Grid->Cells[col][row] = "c" + std::to_string(col) + "r" + std::to_string(row);
+#pragma GCC diagnostic pop
     }
     TStringGrid* Grid;
     TButton* OK;
