@@ -7,6 +7,7 @@
 #include "classlib/Forms.h"
 #include "classlib/Graphics.h"
 #include "queue/ShuttexGrid.h"
+#include "support/DialogAnswer.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -49,14 +50,7 @@ TEST(JobGridWindow, ShowsTasksInARealWindowAndSavesAScreenshot)
     grid->Update();
     PumpFor(std::chrono::milliseconds(200));
 
-    RECT wr;
-    GetWindowRect(form.Handle(), &wr);
-    TMemoryBitmap shot(wr.right - wr.left, wr.bottom - wr.top);
-    // What the screen shows (children included, which PrintWindow leaves out under Wine).
-    HDC screen = GetDC(nullptr);
-    BitBlt(shot.DC(), 0, 0, shot.Width(), shot.Height(), screen, wr.left, wr.top, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-    EXPECT_TRUE(shot.SaveToFile("jobgrid_window.bmp"));
+    EXPECT_TRUE(SaveWindowShot(form.Handle(), "jobgrid_window.bmp"));
 
     // Spot checks in the grid's own picture: the half-done paused task (row 2, selected) has a
     // navy bar, and its row is in the highlight colour.

@@ -1,5 +1,5 @@
 // The real main window under Xvfb: its menus, tool bar and tray menu as the user sees them, the
-// tray icon's minimising and double click, and a screenshot for a person to look at.
+// tray icon's minimising and double click, and a screenshot of its rows (also left for a person to look at).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -13,6 +13,7 @@
 #include "settings/defaults.h"
 #include "classlib/ActnList.h"
 #include "classlib/Application.h"
+#include "classlib/Graphics.h"
 #include "classlib/Menus.h"
 #include "classlib/ToolBars.h"
 #include "queue/ShuttexGrid.h"
@@ -177,6 +178,31 @@ TEST_F(MainWindowGui, Screenshot)
     form->JobGrid1->SetRow(2);
     form->JobGrid1->Invalidate();
     PumpFor(std::chrono::milliseconds(1300));
-    EXPECT_TRUE(SaveWindowShot(Wnd(), "mainwindow.bmp"));
-    EXPECT_TRUE(FileExists("mainwindow.bmp"));
+    RECT wr;
+    GetWindowRect(Wnd(), &wr);
+    auto shot = ScreenShot(wr);
+    EXPECT_TRUE(shot->SaveToFile("mainwindow.bmp"));
+
+    // The picture shows the grid's rows: each task's status icon on its row's background, the
+    // selected row in the highlight colour, the others in the window colour.
+    POINT grid{0, 0};
+    ClientToScreen(form->JobGrid1->Handle(), &grid);
+    grid.x -= wr.left;
+    grid.y -= wr.top;
+    struct Row { int row; const char* icon; TColor background; };
+    for (const Row& r : {Row{1, "PAUSED", clWindow}, Row{2, "PAUSED", clHighlight}, Row{3, "COMPLETED", clWindow}}) {
+        const int top = grid.y + r.row * 19;
+        TMemoryBitmap expected(20, 19);
+        expected.Fill(ColorToRGB(r.background));
+        DrawIconEx(expected.DC(), 2, 1, LoadIconA(GetModuleHandleA(nullptr), r.icon), 16, 16, 0, nullptr, DI_NORMAL);
+        int differing = 0;
+        for (int y = 0; y < 19; ++y)
+            for (int x = 0; x < 20; ++x)
+                differing += shot->Pixel(grid.x + x, top + y) != expected.Pixel(x, y);
+        EXPECT_EQ(differing, 0) << "status icon of row " << r.row;
+        // The name column's right end holds no text.
+        EXPECT_EQ(shot->Pixel(grid.x + 20 + 140, top + 9), ColorToRGB(r.background)) << "row " << r.row;
+    }
+    // Below the last task: the window colour, no icon.
+    EXPECT_EQ(shot->Pixel(grid.x + 10, grid.y + 4 * 19 + 9), ColorToRGB(clWindow));
 }

@@ -5,7 +5,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <fstream>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "classlib/ActnList.h"
@@ -14,6 +15,7 @@
 #include "classlib/ImgList.h"
 #include "classlib/Menus.h"
 #include "classlib/ToolBars.h"
+#include "support/DialogAnswer.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -50,33 +52,6 @@ HBITMAP MakeGlyphStrip(int count)
     SelectObject(dc, oldBitmap);
     DeleteDC(dc);
     return strip;
-}
-
-// Saves what the screen shows of rect as a 24-bit BMP file.
-void SaveScreenRect(const RECT& r, const std::string& path)
-{
-    int w = r.right - r.left, h = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    SelectObject(dc, old);
-    BITMAPINFOHEADER info{sizeof info, w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    int stride = (w * 3 + 3) & ~3;
-    std::vector<char> bits(static_cast<size_t>(stride) * h);
-    GetDIBits(dc, bitmap, 0, h, bits.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info;
-    file.bfSize = file.bfOffBits + static_cast<DWORD>(bits.size());
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&file), sizeof file);
-    out.write(reinterpret_cast<const char*>(&info), sizeof info);
-    out.write(bits.data(), static_cast<std::streamsize>(bits.size()));
 }
 
 void OneIdleTurn()
@@ -334,43 +309,93 @@ TEST_F(MenusToolBar, PopupRunsTheChosenItemAndShowsTheDefaultBold)
 }
 
 namespace {
-RECT ShotRect;
-HWND ShotMenuOwner;
-const char* ShotFile;
+// What the menu open at the moment shows: the screen around the form, and where two of its items lie.
+struct MenuShot {
+    RECT Area{};
+    HWND Owner = nullptr; // closes the menu by an Escape once the picture is taken
+    HMENU Menu = nullptr;
+    UINT Enabled = 0;     // positions of an enabled and a disabled item with glyphs
+    UINT Disabled = 0;
+    std::unique_ptr<TMemoryBitmap> Picture;
+    RECT EnabledItem{};
+    RECT DisabledItem{};
+};
+MenuShot Shot;
 
 void CALLBACK TakeShot(HWND, UINT, UINT_PTR id, DWORD)
 {
     Guarded("screenshot timer", 0, [&] {
         KillTimer(nullptr, id);
-        SaveScreenRect(ShotRect, ShotFile);
-        PostMessageA(ShotMenuOwner, WM_KEYDOWN, VK_ESCAPE, 1);
+        Shot.Picture = ScreenShot(Shot.Area);
+        GetMenuItemRect(nullptr, Shot.Menu, Shot.Enabled, &Shot.EnabledItem);
+        GetMenuItemRect(nullptr, Shot.Menu, Shot.Disabled, &Shot.DisabledItem);
+        PostMessageA(Shot.Owner, WM_KEYDOWN, VK_ESCAPE, 1);
         return 0;
     });
 }
+
+// Counts the pixels of an item (screen coordinates) in the picture that pass a test.
+int CountInItem(const RECT& item, const std::function<bool(COLORREF)>& test)
+{
+    int n = 0;
+    for (int y = item.top; y < item.bottom; ++y)
+        for (int x = item.left; x < item.right; ++x)
+            n += test(Shot.Picture->Pixel(x - Shot.Area.left, y - Shot.Area.top));
+    return n;
+}
+
+bool Coloured(COLORREF c) { return GetRValue(c) != GetGValue(c) || GetGValue(c) != GetBValue(c); }
+
+// The disabled item is drawn grey: its glyph without colour and its text in a grey, not in the
+// menu-text colour; the enabled one shows its glyph in colour and its text in the menu-text colour.
+void ExpectOneItemGrey(const char* picture)
+{
+    ASSERT_TRUE(Shot.Picture) << picture;
+    EXPECT_TRUE(Shot.Picture->SaveToFile(picture));
+    ASSERT_GT(Shot.EnabledItem.bottom, Shot.EnabledItem.top) << picture;
+    ASSERT_GT(Shot.DisabledItem.bottom, Shot.DisabledItem.top) << picture;
+    const COLORREF text = GetSysColor(COLOR_MENUTEXT), background = GetSysColor(COLOR_MENU);
+    auto ink = [&](COLORREF c) { return c == text; };
+    auto greyInk = [&](COLORREF c) { return !Coloured(c) && c != text && c != background; };
+    EXPECT_GT(CountInItem(Shot.EnabledItem, Coloured), 0) << picture;
+    EXPECT_EQ(CountInItem(Shot.DisabledItem, Coloured), 0) << picture;
+    // A word's strokes take some 50 to 150 pixels; the grey glyph keeps its dark outline.
+    const int enabledInk = CountInItem(Shot.EnabledItem, ink);
+    EXPECT_GT(enabledInk, 80) << picture;
+    EXPECT_LT(CountInItem(Shot.DisabledItem, ink), enabledInk / 2) << picture;
+    EXPECT_GT(CountInItem(Shot.DisabledItem, greyInk), CountInItem(Shot.EnabledItem, greyInk) + 50) << picture;
+    Shot.Picture.reset();
+}
 } // namespace
 
-// Opens the popup over the form, takes the screen while it is open, then closes it.
-TEST_F(MenusToolBar, Screenshot)
+// Opens each menu over the form, takes the screen while it is open, then closes it; Pause is
+// disabled, so its item must show grey beside Start's.
+TEST_F(MenusToolBar, ScreenshotShowsTheDisabledItemGrey)
 {
-    GetWindowRect(form->Handle(), &ShotRect);
-    ShotRect.right += 60;
-    ShotRect.bottom += 120;
-    ShotMenuOwner = form->Popup->OwnerWindow();
-    form->PauseAllowed = false; // one grey item in the picture
+    GetWindowRect(form->Handle(), &Shot.Area);
+    Shot.Area.right += 60;
+    Shot.Area.bottom += 120;
+    form->PauseAllowed = false;
     OneIdleTurn();
     RECT r;
     GetWindowRect(form->Handle(), &r);
-    ShotFile = "menus_toolbar.bmp";
+
+    Shot.Owner = form->Popup->OwnerWindow();
+    Shot.Menu = form->Popup->Handle();
+    Shot.Enabled = 3; // Show/hide, -, New task: File, Start, Pause, -, Exit
+    Shot.Disabled = 4;
     UINT_PTR timer = SetTimer(nullptr, 0, 400, TakeShot);
     form->Popup->Popup(r.left + 300, r.top + 60);
     KillTimer(nullptr, timer);
-    EXPECT_TRUE(FileExists(ShotFile));
+    ExpectOneItemGrey("menus_toolbar.bmp");
 
     // The Task menu as it drops from the bar: its glyphs are drawn by the form.
-    ShotFile = "menus_toolbar_task.bmp";
-    ShotMenuOwner = form->Handle();
+    Shot.Owner = form->Handle();
+    Shot.Menu = TaskMenu();
+    Shot.Enabled = 1; // New task: File, Start, Pause, -, Delete, Task options...
+    Shot.Disabled = 2;
     timer = SetTimer(nullptr, 0, 400, TakeShot);
     TrackPopupMenu(TaskMenu(), TPM_RETURNCMD, r.left + 40, r.top + 20, 0, form->Handle(), nullptr);
     KillTimer(nullptr, timer);
-    EXPECT_TRUE(FileExists(ShotFile));
+    ExpectOneItemGrey("menus_toolbar_task.bmp");
 }

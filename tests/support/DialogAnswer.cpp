@@ -226,14 +226,17 @@ void DialogAnswerer::Rescue()
     }
 }
 
+std::unique_ptr<TMemoryBitmap> ScreenShot(const RECT& r)
+{
+    auto shot = std::make_unique<TMemoryBitmap>(r.right - r.left, r.bottom - r.top);
+    HDC screen = GetDC(nullptr);
+    BitBlt(shot->DC(), 0, 0, shot->Width(), shot->Height(), screen, r.left, r.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    return shot;
+}
+
 bool SaveWindowShot(HWND wnd, const std::string& path)
 {
     RECT r;
-    if (!GetWindowRect(wnd, &r))
-        return false;
-    TMemoryBitmap shot(r.right - r.left, r.bottom - r.top);
-    HDC screen = GetDC(nullptr);
-    BitBlt(shot.DC(), 0, 0, shot.Width(), shot.Height(), screen, r.left, r.top, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-    return shot.SaveToFile(path);
+    return GetWindowRect(wnd, &r) && ScreenShot(r)->SaveToFile(path);
 }

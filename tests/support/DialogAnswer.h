@@ -6,10 +6,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "classlib/Graphics.h"
 
 struct DialogAnswer {
     // Which window: a visible, enabled top-level window of this process with this caption and/or
@@ -66,5 +69,8 @@ private:
     std::thread FThread;
 };
 
+// What the screen shows of a rectangle (in screen coordinates), children and open menus included,
+// which PrintWindow leaves out under Wine.
+std::unique_ptr<TMemoryBitmap> ScreenShot(const RECT& r);
 // Saves what the screen shows of a window (its frame included) as a .bmp file.
 bool SaveWindowShot(HWND wnd, const std::string& path);
