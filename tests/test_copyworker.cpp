@@ -165,6 +165,59 @@ TEST_F(CopyWorkerTest, ResumesOnlyAPrefixOfItsOwnSource)
     }
 }
 
+// Files that agree with the source at their end but not elsewhere: a newer version of a file
+// whose end did not change, disk images that end in zeros, a copy of another source that was
+// cut short. None is resumed or taken as complete; true partial copies still are.
+TEST_F(CopyWorkerTest, ResumeComparesHeadMiddleAndEndWithTheSource)
+{
+    const size_t KiB = 1024;
+    const std::string source = PatternBytes(1024 * KiB, 3);
+    // `bytes` with the range [at, at + count) taken from another pattern.
+    auto differing = [](std::string bytes, size_t at, size_t count) {
+        return bytes.replace(at, count, PatternBytes(count, 8));
+    };
+    const std::string zeros(768 * KiB, '\0');
+    const std::string image = PatternBytes(64 * KiB, 4) + PatternBytes(192 * KiB, 5) + zeros;
+    const std::string otherImage = PatternBytes(64 * KiB, 4) + PatternBytes(192 * KiB, 6) + zeros;
+    struct Case {
+        const char* name;
+        const std::string& source;
+        std::string existing;
+        bool resumes;
+    };
+    std::vector<Case> cases = {
+        {"same length, first 4 KiB differ", source, differing(source, 0, 4 * KiB), false},
+        {"same length, a 64 KiB block in the middle differs", source, differing(source, 480 * KiB, 64 * KiB), false},
+        {"disk images that share their first 64 KiB and end in zeros", image, otherImage, false},
+        {"shorter, first 4 KiB differ", source, differing(source.substr(0, 300 * KiB), 0, 4 * KiB), false},
+        {"longer than the source", source, source + "x", false},
+        {"image cut short", image, image.substr(0, 700 * KiB), true},
+    };
+    for (size_t length : {size_t(1), size_t(4095), 64 * KiB, 64 * KiB + 1, 128 * KiB + 5, 200 * KiB, 1024 * KiB - 1})
+        cases.push_back({"true partial copy", source, source.substr(0, length), true});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.existing.size()) + " bytes");
+        TempFolder folder;
+        WriteFileBytes(folder / "in.bin", c.source);
+        WriteFileBytes(folder / "out.bin", c.existing);
+        BlockKB = 64;
+        TGridCollectionItem* task = Tasks.AddItem(folder / "in.bin", folder / "out.bin");
+        Run(task);
+
+        if (c.resumes) {
+            ASSERT_FALSE(Seen[task].empty());
+            EXPECT_EQ(Seen[task].front(), "Init(" + std::to_string(c.source.size()) + "," +
+                                              std::to_string(c.existing.size()) + ")");
+            EXPECT_EQ(task->Status, stCompleted);
+            EXPECT_TRUE(ReadFileBytes(folder / "out.bin") == c.source);
+        } else {
+            EXPECT_EQ(Seen[task], Reports{"Error"});
+            EXPECT_EQ(task->Status, stError);
+            EXPECT_TRUE(ReadFileBytes(folder / "out.bin") == c.existing);
+        }
+    }
+}
+
 // Two names of one file, and a later task onto the file that an erased task left: the file
 // keeps the bytes of one source.
 TEST_F(CopyWorkerTest, NoDestinationEverMixesTwoSources)
