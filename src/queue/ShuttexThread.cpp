@@ -98,14 +98,6 @@ bool LooksLikeSourcePrefix(HANDLE source, HANDLE destination, int64_t length)
     }
     return length == tail || files.Same(tail, length - tail);
 }
-
-// A destination with no folder part ("out.bin", "\out.bin") would land in the current folder
-// or in a drive's root.
-bool HasFolderPart(const std::string& destination)
-{
-    size_t slash = destination.find_last_of('\\');
-    return slash != std::string::npos && slash > 0;
-}
 } // namespace
 
 int TShuttexThread::Running() { return LiveWorkers.load(); }
@@ -117,10 +109,12 @@ TShuttexThread* TShuttexThread::Create(bool CreateSuspended, const std::string& 
     return TThread::New<TShuttexThread>(CreateSuspended, Source, Destination, BlockSize, Item);
 }
 
+// The paths are kept as the system reads them, up to a zero byte (a damaged batch file can hold
+// one), so that every test and call below sees the same path.
 TShuttexThread::TShuttexThread(bool CreateSuspended, const std::string& Source,
                                const std::string& Destination, int32_t BlockSize,
                                TGridCollectionItem* Item)
-    : TThread(CreateSuspended), FItem(Item), FSourcePath(Source), FDestinationPath(Destination),
+    : TThread(CreateSuspended), FItem(Item), FSourcePath(Source.c_str()), FDestinationPath(Destination.c_str()),
       FBlockSize(BlockSize > 0 ? BlockSize : 1024)
 {
     FreeOnTerminate = true;
@@ -214,7 +208,9 @@ void TShuttexThread::Execute() { Copy(); }
 // One run. Locals close in reverse order: the destination, then the source, then the buffer.
 void TShuttexThread::Copy()
 {
-    if (!HasFolderPart(FDestinationPath)) {
+    // A path that is not full would be read or written relative to whatever the current folder
+    // is (the file dialogs change it): nothing is opened, made or written for it.
+    if (!IsFullPath(FSourcePath) || !IsFullPath(FDestinationPath)) {
         Report(&TShuttexThread::SyncError);
         return;
     }
