@@ -260,6 +260,49 @@ TEST_F(CopyWorkerTest, NoDestinationEverMixesTwoSources)
     EXPECT_EQ(ReadFileBytes(copy), second);
 }
 
+// A folder's long and short name in two tasks queued before the folder exists, when no name can
+// tell them apart: the sources differ only in their first 4 KiB. The first task makes the
+// folder and completes; the second finds a file that is not a prefix of its source and fails.
+TEST_F(CopyWorkerTest, OneFileUnderItsLongAndItsShortNameGetsTheBytesOfOneSource)
+{
+    AutoStart = true;
+    AutoErase = false;
+    MaxTask = 1;
+    BlockKB = 64;
+    const std::string longFolder = Folder / "dst\\A folder with a long name";
+    ASSERT_TRUE(ForceDirectories(longFolder));
+    char shortName[MAX_PATH];
+    ASSERT_GT(GetShortPathNameA(longFolder.c_str(), shortName, MAX_PATH), 0u);
+    const std::string shortFolder = shortName;
+    ASSERT_NE(shortFolder, longFolder);
+    RemoveDirectoryA(longFolder.c_str());
+
+    const std::string first = PatternBytes(300 * 1024, 1);
+    const std::string second = PatternBytes(4096, 2) + first.substr(4096);
+    WriteFileBytes(Folder / "first.bin", first);
+    WriteFileBytes(Folder / "second.bin", second);
+    TJobGrid grid(nullptr);
+    grid.AddTask(Folder / "first.bin", longFolder + "\\copy.bin");
+    grid.AddTask(Folder / "second.bin", shortFolder + "\\copy.bin");
+    ASSERT_EQ(grid.Items()->Count(), 2);
+
+    for (int tick = 0; tick < 2; ++tick) {
+        grid.TimerTick(nullptr);
+        ASSERT_TRUE(PumpUntil([] { return TShuttexThread::Running() == 0; }));
+    }
+    char shortAgain[MAX_PATH] = "";
+    GetShortPathNameA(longFolder.c_str(), shortAgain, MAX_PATH);
+    ASSERT_EQ(shortAgain, shortFolder) << "the folder made again has another short name";
+    EXPECT_EQ(grid.Items()->GetItem(0)->Status, stCompleted);
+    EXPECT_EQ(grid.Items()->GetItem(1)->Status, stError);
+    EXPECT_TRUE(ReadFileBytes(longFolder + "\\copy.bin") == first);
+
+    // Now that the folder exists, the short name is known for the long one's.
+    grid.Items()->Delete(1);
+    grid.AddTask(Folder / "second.bin", shortFolder + "\\copy.bin");
+    EXPECT_EQ(grid.Items()->Count(), 1);
+}
+
 TEST_F(CopyWorkerTest, FailuresEndInErrorWithoutTouchingMore)
 {
     struct Case {
