@@ -565,4 +565,40 @@ TEST(ForceDirectories, MakesEveryMissingParent)
     }
 }
 
+TEST(ForceDirectories, MakesNothingRelativeToTheCurrentFolder)
+{
+    TempFolder folder;
+    char before[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryA(folder.Path().c_str()));
+    const std::string parent = folder.Path().substr(0, folder.Path().find_last_of('\\'));
+    const std::string up = "shuttex-up-" + std::to_string(GetCurrentProcessId());
+    for (const std::string& path : {std::string("sub\\deeper"), "..\\" + up, std::string("C:sub2")}) {
+        EXPECT_FALSE(ForceDirectories(path)) << path;
+    }
+    const bool upMade = FolderExists(parent + "\\" + up);
+    RemoveDirectoryA((parent + "\\" + up).c_str());
+    SetCurrentDirectoryA(before);
+    EXPECT_FALSE(FolderExists(folder / "sub"));
+    EXPECT_FALSE(FolderExists(folder / "sub2"));
+    EXPECT_FALSE(upMade);
+}
+
+TEST(IsFullPath, NeedsADriveWithItsBackslashOrAServerAndShare)
+{
+    using namespace std::string_literals;
+    struct Case {
+        std::string path;
+        bool full;
+    };
+    for (const Case& c : {Case{"C:\\x", true}, Case{"z:\\", true}, Case{"\\\\srv\\share\\x", true},
+                          Case{"\\\\srv\\share\\", true}, Case{"C:\\x\0y"s, true}, Case{"C:", false},
+                          Case{"C:x", false}, Case{"C:/x", false}, Case{"1:\\x", false}, Case{"\\x", false},
+                          Case{"x", false}, Case{"..\\x", false}, Case{"", false}, Case{"\\\\srv\\share", false},
+                          Case{"\\\\srv\\", false}, Case{"\\\\\\share\\x", false}, Case{"\\\\srv\\\\x", false},
+                          Case{"\0C:\\x"s, false}, Case{"\\\\srv\0\\share\\x"s, false}}) {
+        EXPECT_EQ(IsFullPath(c.path), c.full) << c.path;
+    }
+}
+
 } // namespace

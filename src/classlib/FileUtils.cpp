@@ -14,11 +14,12 @@ bool IsFolder(const std::string& path)
 
 bool IsFullPath(const std::string& path)
 {
+    // c_str() ends in a zero, so each test stops at the first zero byte.
     const char* text = path.c_str();
-    const size_t n = std::strlen(text);
-    if (n >= 3 && text[1] == ':' && text[2] == '\\')
-        return (text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z');
-    if (n < 2 || text[0] != '\\' || text[1] != '\\')
+    const bool letter = (text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z');
+    if (letter)
+        return text[1] == ':' && text[2] == '\\';
+    if (text[0] != '\\' || text[1] != '\\')
         return false;
     // "\\server\share\": two names that are not empty, each ended by a backslash.
     const char* server = text + 2;

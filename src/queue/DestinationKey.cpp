@@ -63,8 +63,8 @@ bool IsDeviceName(std::string_view name)
 }
 
 // A path that GetFullPathNameA gives back as it stands: a drive, a backslash, then names that
-// are neither empty, "." nor "..", end in no dot or blank and hold no separator, colon or
-// wildcard, the last of them no device. Most destinations are such paths, and the test is a
+// are neither empty, "." nor "..", end in no dot or blank and hold no separator, colon,
+// wildcard or tilde (which may mark a short name), the last of them no device. Most destinations are such paths, and the test is a
 // tenth of the system call's cost. Only for code pages of one byte per character, where no byte
 // of a character can look like a backslash.
 bool IsPlainFullPath(const std::string& path)
@@ -81,7 +81,7 @@ bool IsPlainFullPath(const std::string& path)
                 return false;
             start = i + 1;
         } else if (c == '/' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|' ||
-                   static_cast<unsigned char>(c) < 0x20) {
+                   c == '~' || static_cast<unsigned char>(c) < 0x20) {
             return false;
         }
     }
@@ -153,11 +153,6 @@ void ResolveShortNames(std::string& path)
 // blanks); a path the system cannot expand stands as it is.
 void Expand(const std::string& path, std::string& key)
 {
-    // A plain full path needs no expansion.
-    if (IsPlainFullPath(path)) {
-        key = path;
-        return;
-    }
     key.resize(key.capacity() > MAX_PATH ? key.capacity() : MAX_PATH);
     const size_t length =
         Fill(key, [&](char* buffer, DWORD size) { return GetFullPathNameA(path.c_str(), size, buffer, nullptr); });
@@ -170,6 +165,12 @@ void Expand(const std::string& path, std::string& key)
 
 void DestinationKey(const std::string& path, std::string& key)
 {
+    // Most destinations: nothing to expand, no zero byte, no name that could be a short name.
+    if (IsPlainFullPath(path)) {
+        key = path;
+        FoldCase(key);
+        return;
+    }
     // The system reads a path only up to a zero byte.
     const size_t zero = path.find('\0');
     if (zero != std::string::npos) {
