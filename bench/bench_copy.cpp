@@ -1,7 +1,8 @@
 // Copy throughput of the worker against CopyFileA and a plain ReadFile/WriteFile loop with the
-// same block size, all on one 256 MiB file in the page cache, measured in the same run. Then,
-// while three such copies run with 1 KiB blocks, how long key presses wait for their handler
-// and how late timer ticks come.
+// same block size, all on one 256 MiB file in the page cache, measured in the same run. Then
+// what the check before a resume of a 64 MiB prefix costs against the copy of the rest, and,
+// while three copies run with 1 KiB blocks, how long key presses wait for their handler and how
+// late timer ticks come.
 #include <windows.h>
 
 #include <algorithm>
@@ -102,6 +103,70 @@ std::vector<double> BestOf(const std::vector<std::function<bool()>>& ways, const
 }
 
 double MBs(double seconds) { return seconds > 0 ? FileBytes / 1e6 / seconds : 0; }
+
+// Reads `bytes` bytes of the file from its start, writing them to `destination` unless that is empty.
+bool ReadPrefix(const std::string& source, int64_t bytes, const std::string& destination = "")
+{
+    TFileHandle in(CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    TFileHandle out;
+    if (!destination.empty())
+        out = TFileHandle(CreateFileA(destination.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!in || (!destination.empty() && !out))
+        return false;
+    std::vector<char> buffer(1 << 20);
+    for (int64_t done = 0; done < bytes;) {
+        DWORD n = 0, written = 0;
+        DWORD want = static_cast<DWORD>(std::min<int64_t>(bytes - done, buffer.size()));
+        if (!ReadFile(in.Get(), buffer.data(), want, &n, nullptr) || n == 0)
+            return false;
+        if (out && !WriteFile(out.Get(), buffer.data(), n, &written, nullptr))
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// A destination that holds the first 64 MiB of the source, resumed with 1000 KiB blocks (the
+// fastest copy, so the check weighs most). The check is a run on a 64 MiB source whose
+// destination is complete: it reads what the check reads and copies nothing; a run on a
+// complete file of one byte shows what any run costs besides. Both are set against the resume
+// run (the check and the copy of the other 192 MiB), and so is what reading the whole prefix of
+// both files again would cost.
+bool ResumeCost(const std::string& source, const std::string& folder)
+{
+    const int64_t prefix = 64ll << 20;
+    const std::string head = folder + "\\head.bin", headCopy = folder + "\\head-copy.bin",
+                      resumed = folder + "\\resumed.bin", byte = folder + "\\byte.bin",
+                      byteCopy = folder + "\\byte-copy.bin";
+    if (!ReadPrefix(source, prefix, head) || !ReadPrefix(source, prefix, headCopy) || !ReadPrefix(source, 1, byte) ||
+        !ReadPrefix(source, 1, byteCopy))
+        return false;
+    double check = -1, anyRun = -1, resume = -1, wholePrefix = -1;
+    auto keepBest = [](double& best, double s) {
+        if (s > 0 && (best < 0 || s < best))
+            best = s;
+    };
+    for (int round = 0; round < Rounds; ++round) {
+        keepBest(check, Seconds([&] { return WorkerCopy(head, headCopy, 1000); }));
+        keepBest(anyRun, Seconds([&] { return WorkerCopy(byte, byteCopy, 1000); }));
+        if (!ReadPrefix(source, prefix, resumed))
+            return false;
+        keepBest(resume, Seconds([&] { return WorkerCopy(source, resumed, 1000); }));
+        keepBest(wholePrefix, Seconds([&] { return ReadPrefix(head, prefix) && ReadPrefix(headCopy, prefix); }));
+    }
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    const bool ok = GetFileAttributesExA(resumed.c_str(), GetFileExInfoStandard, &data) &&
+                    (int64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow) == FileBytes;
+    for (const std::string& name : {head, headCopy, resumed, byte, byteCopy})
+        DeleteFileA(name.c_str());
+    auto ofRun = [&](double seconds) { return resume > 0 ? seconds / resume : 0; };
+    std::printf("resume of a 64 MiB prefix, 1000 KiB blocks: resume run (check, then copy of the other 192 MiB) "
+                "%.1f ms; a run that only checks %.2f ms = %.4f of it (any run, a complete 1-byte file: %.2f ms = "
+                "%.4f); reading the whole prefix of both files again would be %.1f ms = %.3f\n",
+                resume * 1000, check * 1000, ofRun(check), anyRun * 1000, ofRun(anyRun), wholePrefix * 1000,
+                ofRun(wholePrefix));
+    return ok && check > 0 && resume > 0;
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -219,6 +284,8 @@ int main()
         if (worker <= 0)
             status = 1;
     }
+    if (!ResumeCost(source, folder))
+        status = 1;
     if (!Responsiveness(source, folder))
         status = 1;
     DeleteFileA(source.c_str());

@@ -169,6 +169,7 @@ TEST_F(BatchFile, StatusesRoundTripAndStartedComesBackWaiting)
 
 TEST_F(BatchFile, ReaderTakesGroupsByPosition)
 {
+    using namespace std::string_literals;
     struct Case { const char* what; std::string text; std::vector<Task> tasks; };
     const std::vector<Case> cases = {
         {"second of two equal destinations dropped with its status",
@@ -183,6 +184,9 @@ TEST_F(BatchFile, ReaderTakesGroupsByPosition)
         {"blanks and tabs before the word, the rest of its line skipped",
          "a\r\nX\r\n  \t3 junk 9\r\nb\r\nY\r\n4", {{"a", "X", 3}, {"b", "Y", 4}}},
         {"paths are not trimmed", " a \r\n X\t\r\n0\r\n", {{" a ", " X\t", 0}}},
+        // The system reads a path up to a zero byte: both groups name one file.
+        {"destination with a zero byte inside", "a\r\nC:\\d\\n.bin\0x\r\n2\r\nb\r\nC:\\d\\n.bin\r\n3\r\n"s,
+         {{"a", "C:\\d\\n.bin\0x"s, 2}}},
         {"low 8 bits; 1 as 0; others kept", "a\r\nA\r\n258\r\nb\r\nB\r\n257\r\nc\r\nC\r\n7\r\nd\r\nD\r\n-1\r\n",
          {{"a", "A", 2}, {"b", "B", 0}, {"c", "C", 7}, {"d", "D", 255}}},
     };

@@ -165,6 +165,59 @@ TEST_F(CopyWorkerTest, ResumesOnlyAPrefixOfItsOwnSource)
     }
 }
 
+// Files that agree with the source at their end but not elsewhere: a newer version of a file
+// whose end did not change, disk images that end in zeros, a copy of another source that was
+// cut short. None is resumed or taken as complete; true partial copies still are.
+TEST_F(CopyWorkerTest, ResumeComparesHeadMiddleAndEndWithTheSource)
+{
+    const size_t KiB = 1024;
+    const std::string source = PatternBytes(1024 * KiB, 3);
+    // `bytes` with the range [at, at + count) taken from another pattern.
+    auto differing = [](std::string bytes, size_t at, size_t count) {
+        return bytes.replace(at, count, PatternBytes(count, 8));
+    };
+    const std::string zeros(768 * KiB, '\0');
+    const std::string image = PatternBytes(64 * KiB, 4) + PatternBytes(192 * KiB, 5) + zeros;
+    const std::string otherImage = PatternBytes(64 * KiB, 4) + PatternBytes(192 * KiB, 6) + zeros;
+    struct Case {
+        const char* name;
+        const std::string& source;
+        std::string existing;
+        bool resumes;
+    };
+    std::vector<Case> cases = {
+        {"same length, first 4 KiB differ", source, differing(source, 0, 4 * KiB), false},
+        {"same length, a 64 KiB block in the middle differs", source, differing(source, 480 * KiB, 64 * KiB), false},
+        {"disk images that share their first 64 KiB and end in zeros", image, otherImage, false},
+        {"shorter, first 4 KiB differ", source, differing(source.substr(0, 300 * KiB), 0, 4 * KiB), false},
+        {"longer than the source", source, source + "x", false},
+        {"image cut short", image, image.substr(0, 700 * KiB), true},
+    };
+    for (size_t length : {size_t(1), size_t(4095), 64 * KiB, 64 * KiB + 1, 128 * KiB + 5, 200 * KiB, 1024 * KiB - 1})
+        cases.push_back({"true partial copy", source, source.substr(0, length), true});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.existing.size()) + " bytes");
+        TempFolder folder;
+        WriteFileBytes(folder / "in.bin", c.source);
+        WriteFileBytes(folder / "out.bin", c.existing);
+        BlockKB = 64;
+        TGridCollectionItem* task = Tasks.AddItem(folder / "in.bin", folder / "out.bin");
+        Run(task);
+
+        if (c.resumes) {
+            ASSERT_FALSE(Seen[task].empty());
+            EXPECT_EQ(Seen[task].front(), "Init(" + std::to_string(c.source.size()) + "," +
+                                              std::to_string(c.existing.size()) + ")");
+            EXPECT_EQ(task->Status, stCompleted);
+            EXPECT_TRUE(ReadFileBytes(folder / "out.bin") == c.source);
+        } else {
+            EXPECT_EQ(Seen[task], Reports{"Error"});
+            EXPECT_EQ(task->Status, stError);
+            EXPECT_TRUE(ReadFileBytes(folder / "out.bin") == c.existing);
+        }
+    }
+}
+
 // Two names of one file, and a later task onto the file that an erased task left: the file
 // keeps the bytes of one source.
 TEST_F(CopyWorkerTest, NoDestinationEverMixesTwoSources)
@@ -205,6 +258,49 @@ TEST_F(CopyWorkerTest, NoDestinationEverMixesTwoSources)
     ASSERT_TRUE(tickAndSettle());
     EXPECT_EQ(grid.Items()->GetItem(0)->Status, stCompleted);
     EXPECT_EQ(ReadFileBytes(copy), second);
+}
+
+// A folder's long and short name in two tasks queued before the folder exists, when no name can
+// tell them apart: the sources differ only in their first 4 KiB. The first task makes the
+// folder and completes; the second finds a file that is not a prefix of its source and fails.
+TEST_F(CopyWorkerTest, OneFileUnderItsLongAndItsShortNameGetsTheBytesOfOneSource)
+{
+    AutoStart = true;
+    AutoErase = false;
+    MaxTask = 1;
+    BlockKB = 64;
+    const std::string longFolder = Folder / "dst\\A folder with a long name";
+    ASSERT_TRUE(ForceDirectories(longFolder));
+    char shortName[MAX_PATH];
+    ASSERT_GT(GetShortPathNameA(longFolder.c_str(), shortName, MAX_PATH), 0u);
+    const std::string shortFolder = shortName;
+    ASSERT_NE(shortFolder, longFolder);
+    RemoveDirectoryA(longFolder.c_str());
+
+    const std::string first = PatternBytes(300 * 1024, 1);
+    const std::string second = PatternBytes(4096, 2) + first.substr(4096);
+    WriteFileBytes(Folder / "first.bin", first);
+    WriteFileBytes(Folder / "second.bin", second);
+    TJobGrid grid(nullptr);
+    grid.AddTask(Folder / "first.bin", longFolder + "\\copy.bin");
+    grid.AddTask(Folder / "second.bin", shortFolder + "\\copy.bin");
+    ASSERT_EQ(grid.Items()->Count(), 2);
+
+    for (int tick = 0; tick < 2; ++tick) {
+        grid.TimerTick(nullptr);
+        ASSERT_TRUE(PumpUntil([] { return TShuttexThread::Running() == 0; }));
+    }
+    char shortAgain[MAX_PATH] = "";
+    GetShortPathNameA(longFolder.c_str(), shortAgain, MAX_PATH);
+    ASSERT_EQ(shortAgain, shortFolder) << "the folder made again has another short name";
+    EXPECT_EQ(grid.Items()->GetItem(0)->Status, stCompleted);
+    EXPECT_EQ(grid.Items()->GetItem(1)->Status, stError);
+    EXPECT_TRUE(ReadFileBytes(longFolder + "\\copy.bin") == first);
+
+    // Now that the folder exists, the short name is known for the long one's.
+    grid.Items()->Delete(1);
+    grid.AddTask(Folder / "second.bin", shortFolder + "\\copy.bin");
+    EXPECT_EQ(grid.Items()->Count(), 1);
 }
 
 TEST_F(CopyWorkerTest, FailuresEndInErrorWithoutTouchingMore)
@@ -466,6 +562,42 @@ TEST(ForceDirectories, MakesEveryMissingParent)
         if (c.made) {
             EXPECT_TRUE(FolderExists(c.path)) << c.path;
         }
+    }
+}
+
+TEST(ForceDirectories, MakesNothingRelativeToTheCurrentFolder)
+{
+    TempFolder folder;
+    char before[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryA(folder.Path().c_str()));
+    const std::string parent = folder.Path().substr(0, folder.Path().find_last_of('\\'));
+    const std::string up = "shuttex-up-" + std::to_string(GetCurrentProcessId());
+    for (const std::string& path : {std::string("sub\\deeper"), "..\\" + up, std::string("C:sub2")}) {
+        EXPECT_FALSE(ForceDirectories(path)) << path;
+    }
+    const bool upMade = FolderExists(parent + "\\" + up);
+    RemoveDirectoryA((parent + "\\" + up).c_str());
+    SetCurrentDirectoryA(before);
+    EXPECT_FALSE(FolderExists(folder / "sub"));
+    EXPECT_FALSE(FolderExists(folder / "sub2"));
+    EXPECT_FALSE(upMade);
+}
+
+TEST(IsFullPath, NeedsADriveWithItsBackslashOrAServerAndShare)
+{
+    using namespace std::string_literals;
+    struct Case {
+        std::string path;
+        bool full;
+    };
+    for (const Case& c : {Case{"C:\\x", true}, Case{"z:\\", true}, Case{"\\\\srv\\share\\x", true},
+                          Case{"\\\\srv\\share\\", true}, Case{"C:\\x\0y"s, true}, Case{"C:", false},
+                          Case{"C:x", false}, Case{"C:/x", false}, Case{"1:\\x", false}, Case{"\\x", false},
+                          Case{"x", false}, Case{"..\\x", false}, Case{"", false}, Case{"\\\\srv\\share", false},
+                          Case{"\\\\srv\\", false}, Case{"\\\\\\share\\x", false}, Case{"\\\\srv\\\\x", false},
+                          Case{"\0C:\\x"s, false}, Case{"\\\\srv\0\\share\\x"s, false}}) {
+        EXPECT_EQ(IsFullPath(c.path), c.full) << c.path;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "settings/defaults.h"
+#include "classlib/FileUtils.h"
 #include "queue/DestinationKey.h"
 #include "queue/GridCollection.h"
 #include "queue/ShuttexThread.h"
@@ -234,7 +235,7 @@ TEST(DestinationKey, IsTheFullPathTheSystemGivesInUpperCase)
         "C:\\Dl\\a.bin", "c:\\dl\\x y\\A.Bin", "C:\\Dl\\caf\xE9.bin", "C:\\Dl\\a.bin.", "C:\\Dl\\a ",
         "C:\\Dl\\a. .", "C:\\Dl\\NUL", "C:\\Dl\\com1", "C:\\Dl\\lpt9.txt", "C:\\Dl\\conin$",
         "C:\\Dl\\console", "C:\\Dl\\com0", "C:\\Dl\\..\\x", "C:\\Dl\\.\\x", "C:\\Dl\\\\x", "C:\\",
-        "C:\\Dl\\", "C:/Dl/x", "C:x", "\\x", "x", "\\\\srv\\share\\x", "C:\\Dl\\a:stream", "C:\\Dl.\\x",
+        "C:\\Dl\\", "\\\\srv\\share\\x", "C:\\Dl\\a:stream", "C:\\Dl.\\x",
         "C:\\Dl \\x", "C:\\" + std::string(200, 'n') + "\\" + std::string(200, 'm') + "\\x",
     };
     for (const std::string& path : paths) {
@@ -247,6 +248,63 @@ TEST(DestinationKey, IsTheFullPathTheSystemGivesInUpperCase)
         std::string key;
         DestinationKey(path, key);
         EXPECT_EQ(key, system);
+    }
+}
+
+// Spellings of one file that the key must see through, and paths that depend on the current
+// folder, which it must keep apart from the full path they would name today.
+TEST(DestinationKey, SeesShortNamesAndZeroBytesAndKeepsRelativePathsApart)
+{
+    TempFolder folder;
+    const std::string longFolder = folder / "A folder with a long name";
+    ASSERT_TRUE(ForceDirectories(longFolder));
+    WriteFileBytes(longFolder + "\\A file with a long name.bin", "x");
+    auto shortOf = [](const std::string& path) {
+        char name[MAX_PATH] = "";
+        GetShortPathNameA(path.c_str(), name, MAX_PATH);
+        return std::string(name);
+    };
+    const std::string shortFolder = shortOf(longFolder);
+    const std::string shortFile = shortOf(longFolder + "\\A file with a long name.bin");
+    ASSERT_NE(shortFolder, longFolder);
+    ASSERT_EQ(shortFile.rfind(shortFolder, 0), 0u);
+    char current[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, current);
+    const std::string here = current;
+    auto full = [](const std::string& path) {
+        char expanded[MAX_PATH];
+        return std::string(expanded, GetFullPathNameA(path.c_str(), MAX_PATH, expanded, nullptr));
+    };
+    using namespace std::string_literals;
+    struct Case {
+        std::string first;
+        std::string second;
+        bool sameKey;
+    };
+    const std::vector<Case> cases = {
+        {longFolder + "\\new.bin", shortFolder + "\\new.bin", true},
+        {longFolder + "\\new.bin", shortFolder + "\\NEW.BIN", true},
+        {longFolder + "\\not yet\\new.bin", shortFolder + "\\not yet\\new.bin", true},
+        {longFolder + "\\A file with a long name.bin", shortFile, true},
+        {longFolder + "\\A file with a long name.bin", shortFolder + "\\A file with a long name.bin", true},
+        {longFolder + "\\new.bin", shortFolder + "\\other.bin", false},
+        {folder / "a~1.bin", folder / "A~1.BIN", true}, // a tilde that is no short name of anything
+        {folder / "n.bin\0x"s, folder / "n.bin", true},
+        {folder / "n.bin\0x"s, folder / "n.bin\0y"s, true},
+        {folder / "n.bin\0x"s, folder / "n.binx", false},
+        {"..\\x", full("..\\x"), false},
+        {"sub\\x", here + "\\sub\\x", false},
+        {"C:x", full("C:x"), false},
+        {"\\x", full("\\x"), false},
+        {"x", here + "\\x", false},
+        {"sub\\x", "SUB\\X", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first + " | " + c.second);
+        std::string first, second;
+        DestinationKey(c.first, first);
+        DestinationKey(c.second, second);
+        EXPECT_EQ(first == second, c.sameKey) << first << " | " << second;
     }
 }
 
@@ -266,18 +324,19 @@ TEST_F(GridCollectionTest, DestinationIndexComparesPathsAsTheFileSystemDoes)
         {"C:\\Dl\\a.BIN", "c:\\dl\\A.bin", true},
         {"C:\\Dl\\a.BIN", "C:\\Dl\\.\\a.bin", true},
         {"C:\\Dl\\a.bin", "C:\\Dl\\sub\\..\\A.BIN", true},
-        {"C:\\Dl\\a.bin", "C:/Dl/a.bin", true},
         {"C:\\Dl\\a.bin", "C:\\Dl\\\\a.bin", true},
         {"C:\\Dl\\a.bin", "C:\\Dl\\a.bin.", true},
         {"C:\\Dl\\a.bin  ", "c:\\DL\\A.BIN", true},
         {"\\\\srv\\share\\a.bin", "\\\\SRV\\Share\\A.BIN", true},
         {"C:\\Dl\\caf\xE9.bin", "C:\\DL\\CAF\xC9.BIN", true}, // e acute, code page 1252
-        {"rel.bin", here + "\\REL.bin", true},
         {"C:\\Dl\\a.bin", "C:\\Dl\\a.bin2", false},
         {"C:\\Dl\\a.bin", "D:\\Dl\\a.bin", false},
         {"C:\\Dl\\a.bin", "C:\\Dl\\sub\\a.bin", false},
         {"C:\\Dl\\a.bin", "", false},
         {"", "", true},
+        // Not full paths: their tasks fail without touching a file, so they keep no other out.
+        {"rel.bin", here + "\\REL.bin", false},
+        {"C:\\Dl\\a.bin", "C:/Dl/a.bin", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.listed + " | " + c.candidate);

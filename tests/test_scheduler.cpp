@@ -9,6 +9,7 @@
 
 #include "settings/defaults.h"
 #include "classlib/Application.h"
+#include "classlib/FileUtils.h"
 #include "classlib/ImgList.h"
 #include "classlib/Timer.h"
 #include "queue/ShuttexGrid.h"
@@ -146,6 +147,59 @@ TEST_F(Scheduler, DestinationWithoutAFolderFailsWithoutWritingAndTheTasksBehindG
     EXPECT_EQ(Task(2)->Status, stCompleted);
     EXPECT_FALSE(besideMade);
     EXPECT_FALSE(inRootMade);
+    EXPECT_EQ(ReadFileBytes(dir / "out\\copy.bin"), "some bytes");
+}
+
+// A path that is not full would be read or written relative to the current folder, which the
+// file dialogs change: such a task fails before anything is opened, made or written.
+TEST_F(Scheduler, RelativePathsFailWithoutTouchingAnythingAndTheTasksBehindGoOn)
+{
+    AutoStart = true;
+    MaxTask = 1;
+    const std::string current = dir / "current";
+    ASSERT_TRUE(ForceDirectories(current));
+    char before[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryA(current.c_str()));
+    struct TRestoreCurrent {
+        std::string folder;
+        ~TRestoreCurrent() { SetCurrentDirectoryA(folder.c_str()); }
+    } restore{before};
+    auto whereItWouldGo = [](const std::string& path) {
+        char full[MAX_PATH];
+        return std::string(full, GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr));
+    };
+    WriteFileBytes(dir / "in.bin", "some bytes");
+    WriteFileBytes(current + "\\rel-in.bin", "other bytes");
+    struct Case {
+        std::string source;
+        std::string destination;
+    };
+    const std::vector<Case> cases = {
+        {dir / "in.bin", "..\\up.bin"},
+        {dir / "in.bin", "sub\\rel.bin"},
+        {dir / "in.bin", "C:sub2\\drv.bin"},
+        {"rel-in.bin", dir / "from-relative\\copy.bin"},
+        {"..\\in.bin", dir / "from-parent\\copy.bin"},
+    };
+    for (const Case& c : cases)
+        grid->AddTask(c.source, c.destination);
+    grid->AddTask(dir / "in.bin", dir / "out\\copy.bin");
+    for (size_t tick = 0; tick <= cases.size(); ++tick) {
+        Tick();
+        ASSERT_TRUE(PumpUntil([] { return TShuttexThread::Running() == 0; }));
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].source + " -> " + cases[i].destination);
+        const std::string target = whereItWouldGo(cases[i].destination);
+        const std::string folder = target.substr(0, target.find_last_of('\\'));
+        EXPECT_EQ(Task(int(i))->Status, stError);
+        EXPECT_FALSE(FileExists(target));
+        EXPECT_EQ(FolderExists(folder), folder == dir.Path());
+        DeleteFileA(target.c_str());
+        RemoveDirectoryA(folder.c_str());
+    }
+    EXPECT_EQ(Task(int(cases.size()))->Status, stCompleted);
     EXPECT_EQ(ReadFileBytes(dir / "out\\copy.bin"), "some bytes");
 }
 

@@ -131,7 +131,8 @@ bool RunNewFileTask(TJobGrid* grid)
     RememberDestination(destination);
     std::string target = FileTaskTarget(destination, dialog->EditRename->Text(), source);
     std::string folder = FolderOfTarget(target);
-    if (!IsFolder(folder)) {
+    // A target that is not a full path has no folder of its own to make: its task fails.
+    if (IsFullPath(target) && !IsFolder(folder)) {
         std::string question = "Folder " + folder + " does not exists!\r\nCreate?";
         if (MessageDlg(question, mtWarning, {mbOK, mbCancel}, 0) != mrOk)
             return false;
@@ -252,6 +253,9 @@ void TShuttexForm::actAddFolderExecute(TObject* Sender)
     if (!rename.empty())
         name = FolderTaskName(source, rename);
     const std::string tree = TreeFolder(destination, name);
+    // A source that is not a full path would walk whatever the current folder is.
+    if (!IsFullPath(WithTrailingBackslash(source)))
+        return;
     ForceDirectories(WithoutTrailingBackslash(tree));
 
     std::vector<std::string> entries;

@@ -13,6 +13,7 @@
 #include "settings/defaults.h"
 #include "classlib/ActnList.h"
 #include "classlib/Dialogs.h"
+#include "classlib/FileUtils.h"
 #include "queue/ShuttexGrid.h"
 
 namespace {
@@ -25,14 +26,22 @@ void SetEnabledOf(TObject* Sender, bool value)
 // Before FormCreate has made the grid, the list counts as empty.
 int TaskCount(const TJobGrid* grid) { return grid ? grid->Items()->Count() : 0; }
 
-bool IsFile(const std::string& path)
+// A destination that is not a full path names a file relative to the current folder, which is
+// not the task's: it is never asked about nor erased.
+bool IsDestinationFile(const std::string& path)
 {
+    if (!IsFullPath(path))
+        return false;
     DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // A failure (no such file, file still open by an ending worker) is ignored.
-void DeleteDestination(const std::string& path) { DeleteFileA(path.c_str()); }
+void DeleteDestination(const std::string& path)
+{
+    if (IsFullPath(path))
+        DeleteFileA(path.c_str());
+}
 
 // Removes a task that is still in its list.
 void DeleteTask(TGridCollection& items, TGridCollectionItem* task) { items.Delete(task->Index()); }
@@ -208,7 +217,7 @@ void TShuttexForm::actEraseAllExecute(TObject* Sender)
         TTaskRef& task = **it;
         if (!task)
             continue;
-        if (task->Status != stCompleted && IsFile(task->Destination)) {
+        if (task->Status != stCompleted && IsDestinationFile(task->Destination)) {
             deleteUnasked();
             const std::string destination = task->Destination;
             task->Pause();

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 namespace {
 bool IsFolder(const std::string& path)
 {
@@ -10,12 +12,31 @@ bool IsFolder(const std::string& path)
 }
 } // namespace
 
+bool IsFullPath(const std::string& path)
+{
+    // c_str() ends in a zero, so each test stops at the first zero byte.
+    const char* text = path.c_str();
+    const bool letter = (text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z');
+    if (letter)
+        return text[1] == ':' && text[2] == '\\';
+    if (text[0] != '\\' || text[1] != '\\')
+        return false;
+    // "\\server\share\": two names that are not empty, each ended by a backslash.
+    const char* server = text + 2;
+    const char* serverEnd = std::strchr(server, '\\');
+    if (!serverEnd || serverEnd == server)
+        return false;
+    const char* share = serverEnd + 1;
+    const char* shareEnd = std::strchr(share, '\\');
+    return shareEnd && shareEnd != share;
+}
+
 bool ForceDirectories(const std::string& path)
 {
-    std::string folder = path;
+    std::string folder = path.c_str();
     while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/'))
         folder.pop_back();
-    if (folder.empty())
+    if (folder.empty() || !IsFullPath(folder + "\\"))
         return false;
     // "C:" alone means the current folder of drive C: ask about its root instead.
     if (folder.size() == 2 && folder[1] == ':')

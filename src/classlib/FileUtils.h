@@ -5,8 +5,16 @@
 
 #include <string>
 
+// Whether the path names its root: a drive letter with its colon and backslash ("C:\..."), or a
+// server and a share ("\\server\share\..."). The other forms ("sub\x", "..\x", "C:x", "\x")
+// depend on the current folder, which the file dialogs change. Read as the system reads it,
+// up to a zero byte.
+bool IsFullPath(const std::string& path);
+
 // Makes the folder and every missing parent. True when the folder exists afterwards; an empty
-// path gives false. A trailing backslash is allowed.
+// path gives false, and so does a folder that is not a full path once a backslash is added
+// (nothing is made relative to the current folder; "C:" stands for the root of C). A trailing
+// backslash is allowed.
 bool ForceDirectories(const std::string& path);
 
 // Deletes the folder with everything below it, read-only files included; what cannot be

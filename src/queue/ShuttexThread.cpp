@@ -17,8 +17,12 @@ std::function<void(TGridCollectionItem*, const std::string&)> TShuttexThread::On
 namespace {
 std::atomic<int> LiveWorkers{0};
 
-// How much of an existing destination's end is compared with the source before resuming.
-constexpr int64_t ResumeCheckBytes = 64 * 1024;
+// What the check before a resume compares with the source: the destination's first and last
+// 64 KiB, and 16 blocks of 4 KiB spread evenly between them (the whole middle when it is no
+// larger than those blocks). At most 192 KiB of each file, whatever the length.
+constexpr int64_t ResumeCheckEndBytes = 64 * 1024;
+constexpr int64_t ResumeCheckBlocks = 16;
+constexpr int64_t ResumeCheckBlockBytes = 4 * 1024;
 
 // Reads `count` bytes at `offset`; false when the file cannot give them all.
 bool ReadAt(HANDLE file, int64_t offset, char* buffer, DWORD count)
@@ -36,30 +40,63 @@ bool ReadAt(HANDLE file, int64_t offset, char* buffer, DWORD count)
     return true;
 }
 
-// Whether a destination of `length` bytes (0 < length <= the source's size) can be the first
-// `length` bytes of the source: its last bytes must equal the source's at the same offset. Only
-// that tail of the source is read again, never the whole copied part (it may be a slow share).
-bool EndsLikeSource(HANDLE source, HANDLE destination, int64_t length)
-{
-    const DWORD count = static_cast<DWORD>(std::min(length, ResumeCheckBytes));
-    std::unique_ptr<char[]> bytes;
-    try {
-        bytes = std::make_unique_for_overwrite<char[]>(2 * size_t(count));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    char* ours = bytes.get();
-    char* theirs = ours + count;
-    return ReadAt(destination, length - count, ours, count) && ReadAt(source, length - count, theirs, count) &&
-           std::equal(ours, ours + count, theirs);
-}
+// Compares both files at the same offsets through two buffers of ResumeCheckEndBytes each.
+class TSampleComparer {
+public:
+    TSampleComparer(HANDLE source, HANDLE destination) : FSource(source), FDestination(destination) {}
 
-// A destination with no folder part ("out.bin", "\out.bin") would land in the current folder
-// or in a drive's root.
-bool HasFolderPart(const std::string& destination)
+    bool Allocated()
+    {
+        try {
+            FBytes = std::make_unique_for_overwrite<char[]>(2 * size_t(ResumeCheckEndBytes));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    }
+
+    // Whether `count` bytes (at most ResumeCheckEndBytes) at `offset` are the same in both files.
+    bool Same(int64_t offset, int64_t count) const
+    {
+        char* ours = FBytes.get();
+        char* theirs = ours + ResumeCheckEndBytes;
+        const DWORD n = static_cast<DWORD>(count);
+        return ReadAt(FDestination, offset, ours, n) && ReadAt(FSource, offset, theirs, n) &&
+               std::equal(ours, ours + n, theirs);
+    }
+
+private:
+    HANDLE FSource;
+    HANDLE FDestination;
+    std::unique_ptr<char[]> FBytes;
+};
+
+// Whether a destination of `length` bytes (0 < length <= the source's size) can be the first
+// `length` bytes of the source, judged by samples: its head, its tail and blocks spread between
+// them must equal the source's at the same offsets. A difference that falls between the samples
+// goes unseen; reading the whole copied part again would double the traffic of every resume
+// from a share.
+bool LooksLikeSourcePrefix(HANDLE source, HANDLE destination, int64_t length)
 {
-    size_t slash = destination.find_last_of('\\');
-    return slash != std::string::npos && slash > 0;
+    TSampleComparer files(source, destination);
+    if (!files.Allocated())
+        return false;
+    const int64_t head = std::min(length, ResumeCheckEndBytes);
+    const int64_t tail = std::max(head, length - ResumeCheckEndBytes);
+    const int64_t middle = tail - head;
+    if (!files.Same(0, head))
+        return false;
+    if (middle <= ResumeCheckBlocks * ResumeCheckBlockBytes) {
+        if (middle > 0 && !files.Same(head, middle))
+            return false;
+    } else {
+        // The first block starts where the head ends, the last one ends where the tail begins.
+        for (int64_t i = 0; i < ResumeCheckBlocks; ++i)
+            if (!files.Same(head + (middle - ResumeCheckBlockBytes) * i / (ResumeCheckBlocks - 1),
+                            ResumeCheckBlockBytes))
+                return false;
+    }
+    return length == tail || files.Same(tail, length - tail);
 }
 } // namespace
 
@@ -72,10 +109,12 @@ TShuttexThread* TShuttexThread::Create(bool CreateSuspended, const std::string& 
     return TThread::New<TShuttexThread>(CreateSuspended, Source, Destination, BlockSize, Item);
 }
 
+// The paths are kept as the system reads them, up to a zero byte (a damaged batch file can hold
+// one), so that every test and call below sees the same path.
 TShuttexThread::TShuttexThread(bool CreateSuspended, const std::string& Source,
                                const std::string& Destination, int32_t BlockSize,
                                TGridCollectionItem* Item)
-    : TThread(CreateSuspended), FItem(Item), FSourcePath(Source), FDestinationPath(Destination),
+    : TThread(CreateSuspended), FItem(Item), FSourcePath(Source.c_str()), FDestinationPath(Destination.c_str()),
       FBlockSize(BlockSize > 0 ? BlockSize : 1024)
 {
     FreeOnTerminate = true;
@@ -176,7 +215,9 @@ void TShuttexThread::Execute() { Copy(); }
 // One run. Locals close in reverse order: the destination, then the source, then the buffer.
 void TShuttexThread::Copy()
 {
-    if (!HasFolderPart(FDestinationPath)) {
+    // A path that is not full would be read or written relative to whatever the current folder
+    // is (the file dialogs change it): nothing is opened, made or written for it.
+    if (!IsFullPath(FSourcePath) || !IsFullPath(FDestinationPath)) {
         Report(&TShuttexThread::SyncError);
         return;
     }
@@ -223,10 +264,11 @@ void TShuttexThread::Copy()
             Report(&TShuttexThread::SyncError);
             return;
         }
-        // Only a prefix of this source is resumed: a longer file, or one whose end differs,
-        // is another file (another source of the same name, a user's own file).
+        // Only a prefix of this source is resumed: a longer file, or one that differs from it at
+        // a sample, is another file (another source of the same name, a user's own file, the
+        // same file reached by another task under a name the destination index cannot see).
         if (length.QuadPart > FSourceSize ||
-            (length.QuadPart > 0 && !EndsLikeSource(source.Get(), destination.Get(), length.QuadPart)) ||
+            (length.QuadPart > 0 && !LooksLikeSourcePrefix(source.Get(), destination.Get(), length.QuadPart)) ||
             !SetFilePointerEx(source.Get(), length, nullptr, FILE_BEGIN) ||
             !SetFilePointerEx(destination.Get(), zero, nullptr, FILE_END)) {
             Report(&TShuttexThread::SyncError);

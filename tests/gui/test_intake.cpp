@@ -23,6 +23,7 @@
 #include "settings/defaults.h"
 #include "classlib/ActnList.h"
 #include "classlib/Application.h"
+#include "classlib/FileUtils.h"
 #include "classlib/StdCtrls.h"
 #include "classlib/SysUtils.h"
 #include "classlib/Timer.h"
@@ -669,6 +670,82 @@ TEST_F(Intake, FolderIntoItselfIsRefusedBeforeAnythingChanges)
         EXPECT_TRUE(Listed().empty());
         EXPECT_EQ(DefaultDirs, history);
         EXPECT_FALSE(FolderExists(dest));
+    }
+}
+
+// A path that is not full names a place relative to the current folder, which the file dialogs
+// change. No intake makes a folder there or walks one; a file task is queued all the same and
+// fails when it runs, as the worker refuses it.
+TEST_F(Intake, RelativePathsMakeNothingRelativeToTheCurrentFolder)
+{
+    const std::string current = temp / "current";
+    ASSERT_TRUE(ForceDirectories(current));
+    Tree tree(temp / "Photos");
+    Tree relativeTree(current + "\\Photos");
+    char before[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, before);
+    struct TCurrentFolder {
+        std::string before;
+        ~TCurrentFolder() { SetCurrentDirectoryA(before.c_str()); }
+    } restore{before};
+    auto whereItWouldGo = [](const std::string& path) {
+        char full[MAX_PATH];
+        return std::string(full, GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        std::vector<std::string> notMade; // relative to the current folder
+        Tasks queued;
+    };
+    auto newFileTask = [](std::string destination) {
+        return [destination] {
+            DuringModal run(DlgNewTask, FillAndOk(DlgNewTask, "C:\\src\\a.zip", destination, ""));
+            DialogAnswerer question(MessageBoxAnswer(IDOK));
+            ShuttexForm->actNew->Execute();
+            EXPECT_TRUE(run.AllRan());
+            EXPECT_FALSE(question.Answered()) << question.Text();
+        };
+    };
+    auto folderTask = [](std::string source, std::string destination) {
+        return [source, destination] {
+            DuringModal run(DlgTaskFolder, FolderOk(source, destination, "", true));
+            ShuttexForm->actAddFolder->Execute();
+            EXPECT_TRUE(run.AllRan());
+        };
+    };
+    Tasks intoRelative;
+    for (const auto& [source, target] : tree.TasksInto("tree"))
+        intoRelative.emplace_back(source, "reldest\\Photos" + target.substr(4));
+    const std::vector<Case> cases = {
+        {"new file task into sub", newFileTask("sub"), {"sub"}, {{"C:\\src\\a.zip", "sub\\a.zip"}}},
+        {"new file task into ..\\up", newFileTask("..\\up"), {"..\\up"}, {{"C:\\src\\a.zip", "..\\up\\a.zip"}}},
+        {"new file task into C:sub2", newFileTask("C:sub2"), {"C:sub2"}, {{"C:\\src\\a.zip", "C:sub2\\a.zip"}}},
+        {"folder task into a relative folder", folderTask(tree.Root, "reldest"),
+         {"reldest", "reldest\\Photos\\Empty"}, intoRelative},
+        {"folder task from a relative folder", folderTask("Photos", temp / "Back"), {}, {}},
+        {"drop into a relative folder",
+         [&] {
+             SetFolderPicker([](HWND, size_t) { return std::string("reldrop"); });
+             SendMessageA(ShuttexForm->Handle(), WM_DROPFILES,
+                          reinterpret_cast<WPARAM>(DropOf({tree.Root + "\\a.txt"})), 0);
+         },
+         {"reldrop"}, {{tree.Root + "\\a.txt", "reldrop\\a.txt"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShuttexForm->JobGrid1->Items()->Clear();
+        // The file dialogs leave the current folder wherever the user browsed last.
+        ASSERT_TRUE(SetCurrentDirectoryA(current.c_str()));
+        c.run();
+        EXPECT_EQ(Sorted(Listed()), Sorted(c.queued));
+        for (const std::string& folder : c.notMade) {
+            const std::string place = whereItWouldGo(folder);
+            EXPECT_FALSE(FolderExists(place)) << place;
+            RemoveTree(place);
+        }
+        EXPECT_FALSE(FolderExists(temp / "Back\\Photos"));
+        RemoveTree(temp / "Back");
     }
 }
 

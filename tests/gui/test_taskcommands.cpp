@@ -367,6 +367,42 @@ TEST_F(TaskCommands, RestartAskedCancelChangesNothingAndOkCopiesAfresh)
     EXPECT_EQ(ReadFileBytes(Dest("a")), PatternBytes(20000, 'a'));
 }
 
+// A destination that is not a full path names a file relative to the current folder, which is
+// not the task's: Restart and Delete leave it alone.
+TEST_F(TaskCommands, RestartAndDeleteEraseNoFileRelativeToTheCurrentFolder)
+{
+    char before[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, before);
+    struct TCurrentFolder {
+        std::string before;
+        ~TCurrentFolder() { SetCurrentDirectoryA(before.c_str()); }
+    } restore{before};
+    ASSERT_TRUE(SetCurrentDirectoryA(dir.Path().c_str()));
+    WriteFileBytes(dir / "a.src", "source");
+    struct Case {
+        const char* name;
+        TAction* TShuttexForm::*command;
+        DialogAnswer answer;
+    };
+    for (const Case& c : {Case{"Restart", &TShuttexForm::actReload, DialogAnswer{"", "#32770", "", 0, IDOK}},
+                          Case{"Delete", &TShuttexForm::actErase, EraseOk}}) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(dir / "someone's.bin", "not the task's");
+        Items().Clear();
+        form->JobGrid1->AddTask(dir / "a.src", "someone's.bin");
+        Task(0)->Status = stError;
+        Select(1);
+        {
+            DialogAnswerer answer(c.answer);
+            (form->*c.command)->Execute();
+            EXPECT_TRUE(answer.Answered());
+        }
+        EXPECT_TRUE(PumpUntil([] { return TShuttexThread::Running() == 0; }));
+        ASSERT_TRUE(FileExists(dir / "someone's.bin"));
+        EXPECT_EQ(ReadFileBytes(dir / "someone's.bin"), "not the task's");
+    }
+}
+
 // While a question is open the scheduler deletes the asked task (it completed, AutoErase is
 // on) and a new task joins; only then is the question answered. The answer must reach neither.
 TEST_F(TaskCommands, AnswersForATaskThatLeftTheListActOnNothingThatIsGone)
