@@ -209,11 +209,11 @@ void TForm::CreateParams(TCreateParams& params)
 
 void TForm::CreateWndDone()
 {
-    if (BorderStyle == bsDialog) {
-        // A dialog frame carries no icon in its title bar.
-        SendMessageA(FHandle, WM_SETICON, ICON_SMALL, 0);
-        SendMessageA(FHandle, WM_SETICON, ICON_BIG, 0);
-    }
+    // The program's icon, in the title bar too. A dialog frame shows none there, as the system's
+    // dialogs do: it only answers WM_GETICON with it.
+    if (BorderStyle != bsDialog)
+        for (WPARAM which : {ICON_BIG, ICON_SMALL})
+            SendMessageA(FHandle, WM_SETICON, which, reinterpret_cast<LPARAM>(Application->Icon(which)));
 }
 
 void TForm::DoCreate()
@@ -398,6 +398,11 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
             FActiveForm = nullptr;
         }
         break;
+    case WM_GETICON:
+        // The task bar and the task switcher ask for it.
+        if (LRESULT icon = TWinControl::WndProc(msg, wParam, lParam))
+            return icon;
+        return reinterpret_cast<LRESULT>(Application->Icon(wParam));
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
             HWND focus = GetFocus();
