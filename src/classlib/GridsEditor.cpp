@@ -28,12 +28,12 @@ void TInplaceEdit::PaintTopMargin()
     RECT r;
     GetWindowRect(FHandle, &r);
     RECT strip{0, 0, r.right - r.left, TextMargin};
-    HDC dc = GetWindowDC(FHandle);
+    TWindowDC dc(FHandle, true);
     // The brush the edit paints its background with, asked for as the edit asks.
-    auto brush = reinterpret_cast<HBRUSH>(
-        SendMessageA(GetParent(FHandle), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(FHandle)));
-    ::FillRect(dc, &strip, brush ? brush : GetSysColorBrush(COLOR_WINDOW));
-    ReleaseDC(FHandle, dc);
+    auto brush = reinterpret_cast<HBRUSH>(SendMessageA(GetParent(FHandle), WM_CTLCOLOREDIT,
+                                                       reinterpret_cast<WPARAM>(dc.Handle()),
+                                                       reinterpret_cast<LPARAM>(FHandle)));
+    ::FillRect(dc.Handle(), &strip, brush ? brush : GetSysColorBrush(COLOR_WINDOW));
 }
 
 void TInplaceEdit::CreateParams(TCreateParams& params)

@@ -7,9 +7,8 @@ std::unique_ptr<TMemoryBitmap> ScreenShot(HWND wnd, const RECT& client)
     RECT r = client;
     MapWindowPoints(wnd, HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
     auto shot = std::make_unique<TMemoryBitmap>(r.right - r.left, r.bottom - r.top);
-    HDC screen = GetDC(nullptr);
-    BitBlt(shot->DC(), 0, 0, shot->Width(), shot->Height(), screen, r.left, r.top, SRCCOPY);
-    ReleaseDC(nullptr, screen);
+    TWindowDC screen(nullptr, false);
+    BitBlt(shot->DC(), 0, 0, shot->Width(), shot->Height(), screen.Handle(), r.left, r.top, SRCCOPY);
     return shot;
 }
 
