@@ -8,6 +8,7 @@
 #include "classlib/Timer.h"
 #include "crashreport/CrashReport.h"
 #include "support/DialogAnswer.h"
+#include "support/Pictures.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -163,6 +164,34 @@ TEST(ModalForm, OnCloseCanRefuseAndShowingAVisibleFormModallyFails)
     dialog.Show();
     EXPECT_THROW(dialog.ShowModal(), Exception);
     dialog.Hide();
+}
+
+// Every form carries the program's icon, big and small, for the task bar and the task switcher;
+// a dialog frame shows none in its title bar, as the system's dialogs do.
+TEST(Forms, EveryFormCarriesTheProgramsIcon)
+{
+    const int bigSize = GetSystemMetrics(SM_CXICON), smallSize = GetSystemMetrics(SM_CXSMICON);
+    struct Case {
+        const char* what;
+        TBorderStyle style;
+        bool inTitleBar;
+    };
+    for (const Case& c : {Case{"sizeable", bsSizeable, true}, Case{"single", bsSingle, true},
+                          Case{"dialog frame", bsDialog, false}}) {
+        SCOPED_TRACE(c.what);
+        TForm form(nullptr, "TIconForm");
+        form.BorderStyle = c.style;
+        form.SetCaption("Icon");
+        form.SetBounds(10, 10, 300, 120);
+        form.Show();
+        EXPECT_EQ(ShowsIcon(*CaptionPicture(form.Handle()), ProgramIcon(smallSize), smallSize), c.inTitleBar)
+            << "in the title bar";
+        for (auto [which, size] : {std::pair{ICON_BIG, bigSize}, std::pair{ICON_SMALL, smallSize}}) {
+            auto icon = reinterpret_cast<HICON>(SendMessageA(form.Handle(), WM_GETICON, which, 0));
+            EXPECT_TRUE(ShowsIcon(*IconPicture(icon, size), ProgramIcon(size), size)) << "WM_GETICON " << which;
+        }
+        form.Hide();
+    }
 }
 
 TEST(MessageDialogs, ButtonsGiveTheirResultsAndTheTextAndTitleShow)

@@ -31,13 +31,21 @@ HWND TApplication::Handle()
         wc.lpfnWndProc = AppWndProc;
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = AppWindowClass;
-        wc.hIcon = LoadIconA(GetModuleHandleA(nullptr), "MAINICON");
+        wc.hIcon = Icon(ICON_BIG);
         RegisterClassA(&wc);
         FHandle = CreateWindowExA(WS_EX_TOOLWINDOW, AppWindowClass, FTitle.c_str(),
                                   WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                                   0, 0, 0, 0, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     }
     return FHandle;
+}
+
+HICON TApplication::Icon(WPARAM which) const
+{
+    const bool big = which == ICON_BIG;
+    return static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), "MAINICON", IMAGE_ICON,
+                                         GetSystemMetrics(big ? SM_CXICON : SM_CXSMICON),
+                                         GetSystemMetrics(big ? SM_CYICON : SM_CYSMICON), LR_SHARED));
 }
 
 void TApplication::SetTitle(const std::string& title)

@@ -22,6 +22,9 @@ public:
     HWND Handle();
     std::string Title() const { return FTitle; }
     void SetTitle(const std::string& title);
+    // The program's icon (its resource "MAINICON") at the system's size for ICON_BIG, or for
+    // ICON_SMALL and ICON_SMALL2; the system keeps it. Null when the program has none.
+    HICON Icon(WPARAM which) const;
 
     // COM for the user-interface thread.
     void Initialize();

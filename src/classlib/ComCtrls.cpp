@@ -133,6 +133,20 @@ void TPageControl::SetActivePage(TTabSheet* page)
     ShowActivePage();
 }
 
+void TPageControl::SelectNextPage(bool goForward)
+{
+    const int count = PageCount();
+    if (count == 0)
+        return;
+    const int index = ActivePageIndex();
+    TTabSheet* next = FPages[index < 0 ? 0 : (index + (goForward ? 1 : count - 1)) % count];
+    if (next == FActivePage)
+        return;
+    SetActivePage(next);
+    if (OnChange)
+        OnChange(this);
+}
+
 void TPageControl::ShowActivePage()
 {
     if (HandleAllocated())
@@ -140,9 +154,15 @@ void TPageControl::ShowActivePage()
     // The new page shows before the old one hides, so the focus has somewhere to stay.
     if (FActivePage)
         FActivePage->SetVisible(true);
-    for (TTabSheet* page : FPages)
-        if (page != FActivePage)
-            page->SetVisible(false);
+    HWND focus = GetFocus();
+    for (TTabSheet* page : FPages) {
+        if (page == FActivePage)
+            continue;
+        // A hidden control would keep the focus and the keys: they go to the tab strip instead.
+        if (focus && page->HandleAllocated() && (focus == page->Handle() || IsChild(page->Handle(), focus)))
+            ::SetFocus(FHandle);
+        page->SetVisible(false);
+    }
     Realign();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "classlib/Controls.h"
+#include "classlib/Forms.h"
 
 class TEdit;
 class TImageList;
@@ -32,7 +33,9 @@ private:
     TPageControl* FPageControl = nullptr;
 };
 
-class TPageControl : public TWinControl {
+// Pages under a tab strip. In a form, Ctrl+Tab and Ctrl+PageDown turn to the next page, Ctrl+Shift+Tab
+// and Ctrl+PageUp to the previous one; the tab strip is a tab stop, where the arrow keys turn them.
+class TPageControl : public TWinControl, public TDialogPages {
 public:
     explicit TPageControl(TComponent* AOwner);
     ~TPageControl() override;
@@ -42,6 +45,8 @@ public:
     TTabSheet* ActivePage() const { return FActivePage; }
     void SetActivePage(TTabSheet* page);
     int ActivePageIndex() const;
+    // Shows the page after (or before) the active one, the first after the last; runs OnChange.
+    void SelectNextPage(bool goForward) override;
 
     TNotifyEvent OnChange;
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "classlib/Application.h"
+#include "classlib/TabOrder.h"
 
 TForm* TForm::FActiveForm = nullptr;
 
@@ -22,19 +23,33 @@ HWND ControlOf(HWND form, HWND wnd)
     return wnd == form ? nullptr : wnd;
 }
 
-TDialogButton* FindDialogButton(TWinControl* control, bool cancel)
+bool Usable(TWinControl* control)
+{
+    return control->HandleAllocated() && IsWindowVisible(control->Handle()) && IsWindowEnabled(control->Handle());
+}
+
+// The first usable control of kind T below `control`, in tab order, that `match` accepts.
+template <class T, class Match>
+T* FindUsable(TWinControl* control, Match match)
 {
     for (int i = 0; i < control->ControlCount(); ++i) {
         TWinControl* child = control->Controls(i);
-        if (!child->HandleAllocated() || !IsWindowVisible(child->Handle()) || !IsWindowEnabled(child->Handle()))
+        if (!Usable(child))
             continue;
-        if (auto* button = dynamic_cast<TDialogButton*>(child); button && (cancel ? button->IsCancel() : button->IsDefault()))
-            return button;
-        if (TDialogButton* found = FindDialogButton(child, cancel))
+        if (auto* found = dynamic_cast<T*>(child); found && match(*found))
             return found;
+        if (T* inner = FindUsable<T>(child, match))
+            return inner;
     }
     return nullptr;
 }
+
+TDialogButton* FindDialogButton(TWinControl* control, bool cancel)
+{
+    return FindUsable<TDialogButton>(control, [cancel](TDialogButton& b) { return cancel ? b.IsCancel() : b.IsDefault(); });
+}
+
+bool IsPageKey(WPARAM key) { return key == VK_TAB || key == VK_NEXT || key == VK_PRIOR; }
 
 // Windows of this thread that a modal showing disables, and gives back at its end.
 class TDisabledWindows {
@@ -101,7 +116,7 @@ void TForm::InstallKeyFilter()
         return;
     installed = true;
     Application->AddMessageFilter([](MSG& msg) {
-        if (msg.message != WM_KEYDOWN || (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE && msg.wParam != VK_TAB))
+        if (msg.message != WM_KEYDOWN || (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE && !IsPageKey(msg.wParam)))
             return false;
         TForm* form = FormOf(msg.hwnd);
         return form && IsWindowEnabled(form->FHandle) && form->DialogKey(msg);
@@ -110,18 +125,23 @@ void TForm::InstallKeyFilter()
 
 bool TForm::DialogKey(MSG& msg)
 {
-    if (GetKeyState(VK_MENU) < 0 || (msg.wParam != VK_TAB && GetKeyState(VK_CONTROL) < 0))
+    const bool control = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
+    const bool pageKey = IsPageKey(msg.wParam);
+    // Ctrl counts only with the page keys, and PageDown and PageUp only with Ctrl.
+    if (GetKeyState(VK_MENU) < 0 || (control && !pageKey) || (!control && pageKey && msg.wParam != VK_TAB))
         return false;
     // A control that wants the key (an open drop-down list, a multi-line edit) keeps it.
     auto code = static_cast<UINT>(SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)));
     if (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))
         return false;
+    if (control)
+        return TurnPage(msg.hwnd, msg.wParam == VK_NEXT || (msg.wParam == VK_TAB && !shift));
     HWND current = ControlOf(FHandle, msg.hwnd);
     switch (msg.wParam) {
     case VK_TAB: {
-        if ((code & DLGC_WANTTAB) || GetKeyState(VK_CONTROL) < 0)
+        if (code & DLGC_WANTTAB)
             return false;
-        HWND next = GetNextDlgTabItem(FHandle, current, GetKeyState(VK_SHIFT) < 0);
+        HWND next = NextTabStop(FHandle, current, shift);
         if (next) {
             ::SetFocus(next);
             if (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
@@ -146,6 +166,19 @@ bool TForm::DialogKey(MSG& msg)
         return true;
     }
     }
+}
+
+bool TForm::TurnPage(HWND focus, bool goForward)
+{
+    TDialogPages* pages = nullptr;
+    for (HWND wnd = focus; wnd && wnd != FHandle && !pages; wnd = GetParent(wnd))
+        pages = dynamic_cast<TDialogPages*>(TWinControl::FromHandle(wnd));
+    if (!pages)
+        pages = FindUsable<TDialogPages>(this, [](TDialogPages&) { return true; });
+    if (!pages)
+        return false;
+    pages->SelectNextPage(goForward);
+    return true;
 }
 
 void TForm::CreateParams(TCreateParams& params)
@@ -176,11 +209,11 @@ void TForm::CreateParams(TCreateParams& params)
 
 void TForm::CreateWndDone()
 {
-    if (BorderStyle == bsDialog) {
-        // A dialog frame carries no icon in its title bar.
-        SendMessageA(FHandle, WM_SETICON, ICON_SMALL, 0);
-        SendMessageA(FHandle, WM_SETICON, ICON_BIG, 0);
-    }
+    // The program's icon, in the title bar too. A dialog frame shows none there, as the system's
+    // dialogs do: it only answers WM_GETICON with it.
+    if (BorderStyle != bsDialog)
+        for (WPARAM which : {ICON_BIG, ICON_SMALL})
+            SendMessageA(FHandle, WM_SETICON, which, reinterpret_cast<LPARAM>(Application->Icon(which)));
 }
 
 void TForm::DoCreate()
@@ -343,7 +376,7 @@ void TForm::Activated(bool focus)
 
 void TForm::FocusFirstControl()
 {
-    HWND first = GetNextDlgTabItem(FHandle, nullptr, FALSE);
+    HWND first = NextTabStop(FHandle, nullptr, false);
     ::SetFocus(first ? first : FHandle);
 }
 
@@ -365,6 +398,11 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
             FActiveForm = nullptr;
         }
         break;
+    case WM_GETICON:
+        // The task bar and the task switcher ask for it.
+        if (LRESULT icon = TWinControl::WndProc(msg, wParam, lParam))
+            return icon;
+        return reinterpret_cast<LRESULT>(Application->Icon(wParam));
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
             HWND focus = GetFocus();

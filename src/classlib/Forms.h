@@ -77,8 +77,11 @@ protected:
 
 private:
     void ApplyPosition();
-    // Enter, Esc and Tab of a key message aimed at this form; true when handled.
+    // Enter, Esc, Tab and the page keys (Ctrl+Tab, Ctrl+PageDown...) of a key message aimed at
+    // this form; true when handled.
     bool DialogKey(MSG& msg);
+    // Ctrl+Tab and its kin: the pages that hold the focus turn, or else the form's first pages.
+    bool TurnPage(HWND focus, bool goForward);
     // The form became the active window: focus back to its control, OnActivate when it is new.
     void Activated(bool focus);
     void FocusFirstControl();
@@ -100,4 +103,12 @@ public:
     virtual bool IsDefault() const = 0;
     virtual bool IsCancel() const = 0;
     virtual void Click() = 0;
+};
+
+// Ctrl+Tab and Ctrl+PageDown show the next page of these, Ctrl+Shift+Tab and Ctrl+PageUp the
+// previous one (TPageControl answers them).
+class TDialogPages {
+public:
+    virtual ~TDialogPages() = default;
+    virtual void SelectNextPage(bool goForward) = 0;
 };

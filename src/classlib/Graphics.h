@@ -60,6 +60,26 @@ private:
     HGDIOBJ FObject = nullptr;
 };
 
+// A window's device context, of its frame too (GetWindowDC) or of its client area (GetDC), given
+// back when it goes.
+class TWindowDC {
+public:
+    TWindowDC(HWND wnd, bool frame) : FWnd(wnd), FDC(frame ? GetWindowDC(wnd) : GetDC(wnd)) {}
+    ~TWindowDC()
+    {
+        if (FDC)
+            ReleaseDC(FWnd, FDC);
+    }
+    TWindowDC(const TWindowDC&) = delete;
+    TWindowDC& operator=(const TWindowDC&) = delete;
+
+    HDC Handle() const { return FDC; }
+
+private:
+    HWND FWnd;
+    HDC FDC;
+};
+
 // A 32-bit top-down bitmap selected into a memory DC of its own; the DC's first bitmap is put
 // back before the bitmap goes.
 class TMemoryBitmap {

@@ -177,9 +177,12 @@ public:
 
 protected:
     void CreateParams(TCreateParams& params) override;
+    void CreateWndDone() override;
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The strip above the text, in the edit's own background.
+    void PaintTopMargin();
     TStringGrid* FGrid;
 };
 

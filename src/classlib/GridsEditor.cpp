@@ -5,9 +5,35 @@
 
 // TInplaceEdit
 
+namespace {
+// The cell's text starts at Left + 2, Top + 2, and so does the editor's: its left margin is the
+// edit's own, the top one a strip of frame that the editor paints itself.
+constexpr int TextMargin = 2;
+} // namespace
+
 TInplaceEdit::TInplaceEdit(TComponent* AOwner, TStringGrid* grid) : TWinControl(AOwner), FGrid(grid)
 {
     InitVisible(false);
+}
+
+void TInplaceEdit::CreateWndDone()
+{
+    // The frame was measured while the window was made, before our window procedure saw it.
+    SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void TInplaceEdit::PaintTopMargin()
+{
+    RECT r;
+    GetWindowRect(FHandle, &r);
+    RECT strip{0, 0, r.right - r.left, TextMargin};
+    TWindowDC dc(FHandle, true);
+    // The brush the edit paints its background with, asked for as the edit asks.
+    auto brush = reinterpret_cast<HBRUSH>(SendMessageA(GetParent(FHandle), WM_CTLCOLOREDIT,
+                                                       reinterpret_cast<WPARAM>(dc.Handle()),
+                                                       reinterpret_cast<LPARAM>(FHandle)));
+    ::FillRect(dc.Handle(), &strip, brush ? brush : GetSysColorBrush(COLOR_WINDOW));
 }
 
 void TInplaceEdit::CreateParams(TCreateParams& params)
@@ -20,6 +46,16 @@ void TInplaceEdit::CreateParams(TCreateParams& params)
 LRESULT TInplaceEdit::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
+    case WM_NCCALCSIZE: {
+        LRESULT result = TWinControl::WndProc(msg, wParam, lParam);
+        reinterpret_cast<RECT*>(lParam)->top += TextMargin; // rgrc[0] or the one RECT alike
+        return result;
+    }
+    case WM_NCPAINT: {
+        LRESULT result = TWinControl::WndProc(msg, wParam, lParam);
+        PaintTopMargin();
+        return result;
+    }
     case WM_GETDLGCODE: {
         // Enter and Esc belong to the editor, not to the dialog's default and cancel buttons.
         LRESULT code = TWinControl::WndProc(msg, wParam, lParam);
@@ -82,12 +118,12 @@ void TStringGrid::OpenEditor(const std::string& text, bool selectAll)
         FEditor = MakeOwned<TInplaceEdit>(this, this);
         FEditor->SetParent(this);
     }
-    // The cell's text starts at Left + 2, Top + 2; so does the editor's.
-    FEditor->SetBounds(r.left, r.top + 2, r.right - r.left, r.bottom - r.top - 2);
+    // The whole cell: no highlight of the current cell shows around the editor.
+    FEditor->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
     HWND edit = FEditor->Handle();
     // The grid's font as it is now: the editor never keeps one of its own that could go first.
     SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
-    SendMessageA(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(2, 2));
+    SendMessageA(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(TextMargin, TextMargin));
     // Set while the editor is hidden and idle, never from one of its own notifications.
     FEditor->SetText(text);
     FEditCol = Col();

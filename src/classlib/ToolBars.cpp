@@ -270,3 +270,13 @@ void TStatusBar::CreateParams(TCreateParams& params)
     params.SystemClassName = STATUSCLASSNAMEA;
     params.Style |= WS_CLIPSIBLINGS | SBARS_SIZEGRIP | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER;
 }
+
+LRESULT TStatusBar::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = TWinControl::WndProc(msg, wParam, lParam);
+    // Moved to its new size, the bar keeps its old picture and has only the new part painted:
+    // the old grip would stay where the edge was.
+    if (msg == WM_SIZE)
+        InvalidateRect(FHandle, nullptr, TRUE);
+    return result;
+}

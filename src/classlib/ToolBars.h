@@ -104,11 +104,13 @@ private:
     std::vector<TWinControl*> FBands;
 };
 
-// The status bar along the bottom of a form: no panels.
+// The status bar along the bottom of a form: no panels. It repaints whole whenever its size
+// changes, its size grip included.
 class TStatusBar : public TWinControl {
 public:
     explicit TStatusBar(TComponent* AOwner);
 
 protected:
     void CreateParams(TCreateParams& params) override;
+    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 };

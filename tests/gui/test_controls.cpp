@@ -10,7 +10,9 @@
 #include "classlib/Forms.h"
 #include "classlib/ImgList.h"
 #include "classlib/StdCtrls.h"
+#include "classlib/ToolBars.h"
 #include "support/DialogAnswer.h"
+#include "support/Pictures.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -372,6 +374,38 @@ TEST(ListView, IconItemsSelectionAndClear)
     EXPECT_EQ(SendMessageA(list->Handle(), LVM_GETITEMCOUNT, 0, 0), 0);
     EXPECT_EQ(list->Selected(), nullptr);
     EXPECT_TRUE(events.empty());
+    form.Hide();
+}
+
+// Widened, a status bar repaints whole, as the screen shows it: no second size grip stays behind
+// at its old right edge.
+TEST(StatusBar, WideningRepaintsTheBarAndItsGripWhole)
+{
+    TForm form(nullptr, "TStatusBarForm");
+    form.SetBounds(20, 20, 300, 150);
+    auto* bar = MakeOwned<TStatusBar>(&form);
+    bar->SetParent(&form);
+    bar->Show();
+    form.Show();
+    PumpFor(std::chrono::milliseconds(300));
+    const int oldWidth = bar->Width();
+    // In steps, as a drag of the frame makes them.
+    for (int width = 340; width <= 500; width += 40) {
+        SetWindowPos(form.Handle(), nullptr, 0, 0, width, 150, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        PumpFor(std::chrono::milliseconds(100));
+    }
+    PumpFor(std::chrono::milliseconds(200));
+    RECT client;
+    GetClientRect(bar->Handle(), &client);
+    ASSERT_GT(client.right, oldWidth + 100);
+    auto shot = ScreenShot(bar->Handle(), client);
+    // Left of the grip's room every column is the same as one near the left edge.
+    const int reference = 8, gripRoom = 2 * GetSystemMetrics(SM_CXVSCROLL);
+    int differing = 0;
+    for (int x = reference; x < client.right - gripRoom; ++x)
+        for (int y = 0; y < client.bottom; ++y)
+            differing += shot->Pixel(x, y) != shot->Pixel(reference, y);
+    EXPECT_EQ(differing, 0) << "pixels unlike the plain bar, the old edge at " << oldWidth;
     form.Hide();
 }
 

@@ -10,6 +10,7 @@
 #include "classlib/Forms.h"
 #include "classlib/Grids.h"
 #include "classlib/StdCtrls.h"
+#include "support/Pictures.h"
 #include "support/RealInput.h"
 #include "support/TestSupport.h"
 
@@ -111,6 +112,37 @@ TEST_F(GridEditor, F2OpensOverTheCurrentCellAndEnterKeepsTheText)
     // Without the editor Enter is the dialog's again.
     PressKey(VK_RETURN);
     EXPECT_EQ(form.OkClicks, 1);
+}
+
+// The open editor covers its cell, as the screen shows it: none of the selection colour is left
+// around it, and its text stands where the cell's text stood.
+TEST_F(GridEditor, TheEditorCoversItsCellAndKeepsTheTextInPlace)
+{
+    form.Grid->SetRow(2);
+    form.Grid->SetCol(1);
+    form.Grid->Update();
+    PumpFor(std::chrono::milliseconds(100));
+    const RECT cell = form.Grid->CellRect(1, 2);
+    auto before = ScreenShot(GridWnd(), cell);
+
+    TypeText("c1r2"); // opens the editor with the first character, the caret at the end
+    ASSERT_TRUE(EditorShown());
+    HideCaret(EditWnd());
+    RedrawWindow(EditWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_UPDATENOW);
+    PumpFor(std::chrono::milliseconds(100));
+    auto after = ScreenShot(GridWnd(), cell);
+    ShowCaret(EditWnd());
+
+    const COLORREF highlight = ColorToRGB(clHighlight), window = ColorToRGB(clWindow);
+    int highlighted = 0, movedInk = 0;
+    for (int y = 0; y < after->Height(); ++y)
+        for (int x = 0; x < after->Width(); ++x) {
+            highlighted += after->Pixel(x, y) == highlight;
+            movedInk += (before->Pixel(x, y) != highlight) != (after->Pixel(x, y) != window);
+        }
+    EXPECT_EQ(highlighted, 0) << "pixels of the selection colour in the cell";
+    EXPECT_EQ(movedInk, 0) << "pixels of text in one picture and not in the other";
+    PressKey(VK_ESCAPE);
 }
 
 TEST_F(GridEditor, EscDropsWhatWasTyped)

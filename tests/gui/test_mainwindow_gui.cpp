@@ -18,6 +18,7 @@
 #include "classlib/ToolBars.h"
 #include "queue/ShuttexGrid.h"
 #include "support/DialogAnswer.h"
+#include "support/Pictures.h"
 #include "support/TestSupport.h"
 #include "trayicon/CoolTrayIcon.h"
 
@@ -162,6 +163,18 @@ TEST_F(MainWindowGui, StoredMinimisedStartComesBackFromTheTray)
     PumpFor(std::chrono::milliseconds(300));
     EXPECT_TRUE(IsWindowVisible(Wnd()));
     EXPECT_EQ(form->WindowState(), wsNormal);
+}
+
+// The program's icon, big and small, is the main window's: in its title bar as the system paints
+// it, and in what the task bar and the task switcher ask the window for.
+TEST_F(MainWindowGui, ShowsTheProgramsIconBigAndSmall)
+{
+    const int bigSize = GetSystemMetrics(SM_CXICON), smallSize = GetSystemMetrics(SM_CXSMICON);
+    EXPECT_TRUE(ShowsIcon(*CaptionPicture(Wnd()), ProgramIcon(smallSize), smallSize)) << "in the title bar";
+    for (auto [which, size] : {std::pair{ICON_BIG, bigSize}, std::pair{ICON_SMALL, smallSize}}) {
+        auto icon = reinterpret_cast<HICON>(SendMessageA(Wnd(), WM_GETICON, which, 0));
+        EXPECT_TRUE(ShowsIcon(*IconPicture(icon, size), ProgramIcon(size), size)) << "WM_GETICON " << which;
+    }
 }
 
 TEST_F(MainWindowGui, Screenshot)

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -18,6 +20,7 @@
 #include "classlib/Application.h"
 #include "classlib/Timer.h"
 #include "support/DialogAnswer.h"
+#include "support/RealInput.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -77,7 +80,7 @@ World& TheWorld()
 void Click(TWinControl* button) { SendMessageA(button->Handle(), BM_CLICK, 0, 0); }
 
 // A key as the user presses it in the focused control; the modal loop sees it.
-void PressKey(UINT key)
+void PostKey(UINT key)
 {
     HWND focus = GetFocus();
     PostMessageA(focus, WM_KEYDOWN, key, 0);
@@ -104,8 +107,8 @@ void Close(TDlgShuttexOptions* d, CloseBy how)
     switch (how) {
     case CloseBy::OkButton: Click(d->OKBtn); break;
     case CloseBy::CancelButton: Click(d->CancelBtn); break;
-    case CloseBy::EnterKey: PressKey(VK_RETURN); break;
-    case CloseBy::EscKey: PressKey(VK_ESCAPE); break;
+    case CloseBy::EnterKey: PostKey(VK_RETURN); break;
+    case CloseBy::EscKey: PostKey(VK_ESCAPE); break;
     case CloseBy::CloseBox: PostMessageA(d->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); break;
     }
 }
@@ -294,6 +297,85 @@ TEST(Preferences, EditsKeepTheirWidthWithTheArrowsBeside)
                 EXPECT_EQ(arrows.left, edit.right);
                 EXPECT_EQ(arrows.top, edit.top);
             }
+        },
+        CloseBy::CancelButton);
+}
+
+// The keys of a page control in a dialog, pressed as the user presses them: they turn the pages
+// from wherever the focus is in the dialog. A control outside the pages keeps the focus; from a
+// control of the page that hides, it goes to the tab strip.
+TEST(Preferences, CtrlTabAndCtrlPageKeysTurnThePages)
+{
+    TheWorld();
+    RunPreferences(
+        [](TDlgShuttexOptions* d) {
+            BringToForeground(d->Handle());
+            TWinControl* strip = d->PageControl1;
+            struct Case {
+                const char* what;
+                std::initializer_list<WORD> chord;
+                TTabSheet* from;
+                TWinControl* focus;
+                TTabSheet* to;
+                TWinControl* focusAfter;
+            };
+            const Case cases[] = {
+                {"Ctrl+Tab in an edit of the last page", {VK_CONTROL, VK_TAB}, d->TabSheet3, d->Edit1, d->TabSheet1,
+                 strip},
+                {"Ctrl+Shift+Tab on the first page", {VK_CONTROL, VK_SHIFT, VK_TAB}, d->TabSheet1, d->chkDrop,
+                 d->TabSheet3, strip},
+                {"Ctrl+PageDown on OK", {VK_CONTROL, VK_NEXT}, d->TabSheet1, d->OKBtn, d->TabSheet2, d->OKBtn},
+                {"Ctrl+PageUp on Cancel", {VK_CONTROL, VK_PRIOR}, d->TabSheet2, d->CancelBtn, d->TabSheet1,
+                 d->CancelBtn},
+                {"Ctrl+Tab on the tab strip", {VK_CONTROL, VK_TAB}, d->TabSheet2, strip, d->TabSheet3, strip},
+            };
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.what);
+                OnPage(d, c.from);
+                c.focus->SetFocus();
+                PressKeys(c.chord);
+                EXPECT_EQ(d->PageControl1->ActivePage(), c.to);
+                EXPECT_EQ(SendMessageA(strip->Handle(), TCM_GETCURSEL, 0, 0), d->PageControl1->ActivePageIndex())
+                    << "the tab strip shows the page";
+                EXPECT_TRUE(IsWindowVisible(c.to->Handle()));
+                EXPECT_FALSE(IsWindowVisible(c.from->Handle()));
+                EXPECT_EQ(GetFocus(), c.focusAfter->Handle());
+            }
+        },
+        CloseBy::CancelButton);
+}
+
+// Tab reaches the tab strip between the buttons and the page's first control, and there the
+// arrow keys turn the pages.
+TEST(Preferences, TabReachesTheTabStripWhereTheArrowKeysTurnThePages)
+{
+    TheWorld();
+    RunPreferences(
+        [](TDlgShuttexOptions* d) {
+            BringToForeground(d->Handle());
+            HWND strip = d->PageControl1->Handle();
+            OnPage(d, d->TabSheet3);
+            d->CancelBtn->SetFocus();
+            PressKey(VK_TAB);
+            EXPECT_EQ(GetFocus(), strip) << "Tab after Cancel";
+            PressKey(VK_TAB);
+            EXPECT_EQ(GetFocus(), d->edCountTask->Handle()) << "Tab after the tab strip";
+            PressKeys({VK_SHIFT, VK_TAB});
+            EXPECT_EQ(GetFocus(), strip) << "Shift+Tab before the page's first control";
+            PressKeys({VK_SHIFT, VK_TAB});
+            EXPECT_EQ(GetFocus(), d->CancelBtn->Handle()) << "Shift+Tab before the tab strip";
+
+            PressKey(VK_TAB);
+            ASSERT_EQ(GetFocus(), strip);
+            PressKey(VK_LEFT);
+            EXPECT_EQ(d->PageControl1->ActivePage(), d->TabSheet2) << "Left on the tab strip";
+            EXPECT_TRUE(IsWindowVisible(d->chkAutoStart->Handle()));
+            EXPECT_EQ(GetFocus(), strip);
+            PressKey(VK_RIGHT);
+            EXPECT_EQ(d->PageControl1->ActivePage(), d->TabSheet3) << "Right on the tab strip";
+            PressKey(VK_LEFT);
+            PressKey(VK_TAB);
+            EXPECT_EQ(GetFocus(), d->chkAutoStart->Handle()) << "Tab into the page now shown";
         },
         CloseBy::CancelButton);
 }

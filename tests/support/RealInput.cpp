@@ -1,6 +1,7 @@
 #include "support/RealInput.h"
 
 #include <chrono>
+#include <iterator>
 #include <vector>
 
 #include "support/TestSupport.h"
@@ -59,6 +60,16 @@ void ClickAt(HWND wnd, int x, int y) { Clicks(wnd, x, y, 1); }
 void DoubleClickAt(HWND wnd, int x, int y) { Clicks(wnd, x, y, 2); }
 
 void PressKey(WORD vk) { Send({Key(vk, false), Key(vk, true)}); }
+
+void PressKeys(std::initializer_list<WORD> chord)
+{
+    std::vector<INPUT> inputs;
+    for (WORD vk : chord)
+        inputs.push_back(Key(vk, false));
+    for (auto it = std::rbegin(chord); it != std::rend(chord); ++it)
+        inputs.push_back(Key(*it, true));
+    Send(inputs);
+}
 
 void TypeText(const std::string& text)
 {

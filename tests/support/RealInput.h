@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 
 // Brings the top-level window of `wnd` to the foreground, so that keys reach it.
@@ -14,5 +15,7 @@ void ClickAt(HWND wnd, int x, int y);
 void DoubleClickAt(HWND wnd, int x, int y);
 // One key pressed and released.
 void PressKey(WORD vk);
+// Keys held down in the order given and released in reverse: {VK_CONTROL, VK_TAB} is Ctrl+Tab.
+void PressKeys(std::initializer_list<WORD> chord);
 // Characters typed one by one, with Shift where the layout needs it.
 void TypeText(const std::string& text);
