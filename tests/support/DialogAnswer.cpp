@@ -159,11 +159,7 @@ void DialogAnswerer::Run()
 bool DialogAnswerer::Act(HWND wnd, size_t step)
 {
     const DialogAnswer& answer = FAnswers[step];
-    std::string text;
-    for (HWND child : Descendants(wnd))
-        if (ClassOf(child) == "Static" && IsWindowVisible(child))
-            if (std::string t = WindowText(child); !t.empty())
-                text += (text.empty() ? "" : "\n") + t;
+    std::string text = StaticTextsOf(wnd);
     {
         std::lock_guard<std::mutex> lock(FLock);
         FTexts[step] = text;
@@ -211,6 +207,16 @@ bool DialogAnswerer::Act(HWND wnd, size_t step)
         return true;
     }
     return true;
+}
+
+std::string StaticTextsOf(HWND wnd)
+{
+    std::string text;
+    for (HWND child : Descendants(wnd))
+        if (ClassOf(child) == "Static" && IsWindowVisible(child))
+            if (std::string t = WindowText(child); !t.empty())
+                text += (text.empty() ? "" : "\n") + t;
+    return text;
 }
 
 void DialogAnswerer::Rescue()

@@ -66,5 +66,9 @@ private:
     std::thread FThread;
 };
 
+// The static texts of a window (a message box's message), lines joined by "\n"; nothing is sent
+// to the window, so the caller never waits on the thread that owns it.
+std::string StaticTextsOf(HWND wnd);
+
 // Saves what the screen shows of a window (its frame included) as a .bmp file.
 bool SaveWindowShot(HWND wnd, const std::string& path);

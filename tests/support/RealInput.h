@@ -1,6 +1,7 @@
 // Input as the user makes it: mouse and keyboard events through SendInput, into the window that
 // has the focus or lies under the pointer. Each call serves the message queue until the events
-// have arrived.
+// have arrived; the ...FromOutside ones are for a thread that serves none of the tested windows
+// (while the tested thread sits in a modal loop): they wait without serving anything.
 #pragma once
 
 #include <windows.h>
@@ -14,5 +15,7 @@ void ClickAt(HWND wnd, int x, int y);
 void DoubleClickAt(HWND wnd, int x, int y);
 // One key pressed and released.
 void PressKey(WORD vk);
+void ClickAtFromOutside(HWND wnd, int x, int y);
+void PressKeyFromOutside(WORD vk);
 // Characters typed one by one, with Shift where the layout needs it.
 void TypeText(const std::string& text);
