@@ -57,16 +57,20 @@ int RunInOwnProcess(const std::string& test, const std::string& name, const Temp
     SetEnvironmentVariableA(CaseVariable, nullptr);
     if (!started)
         return -2;
-    bool ended = WaitForSingleObject(pi.hProcess, static_cast<DWORD>(limit.count())) == WAIT_OBJECT_0;
+    return ExitCodeOf(pi, WaitForSingleObject(pi.hProcess, static_cast<DWORD>(limit.count())) == WAIT_OBJECT_0);
+}
+
+int ExitCodeOf(PROCESS_INFORMATION& process, bool ended)
+{
     DWORD code = static_cast<DWORD>(-1);
     if (ended) {
-        GetExitCodeProcess(pi.hProcess, &code);
+        GetExitCodeProcess(process.hProcess, &code);
     } else {
-        TerminateProcess(pi.hProcess, 1);
-        WaitForSingleObject(pi.hProcess, 5000);
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, 5000);
     }
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
     return ended ? static_cast<int>(code) : -1;
 }
 

@@ -19,6 +19,10 @@ std::string OwnProcessCase();
 int RunInOwnProcess(const std::string& test, const std::string& name, const TempFolder& dir,
                     std::chrono::milliseconds limit = std::chrono::seconds(60));
 
+// The exit code of a started process once it `ended`; -1 when it did not, after ending it here.
+// Its handles are closed either way.
+int ExitCodeOf(PROCESS_INFORMATION& process, bool ended);
+
 // A visible top-level window of this process of the class and caption (null matches any).
 HWND VisibleWindowOfThisProcess(const char* className, const char* caption);
 // The same, waited for up to 20 seconds; null when none showed.
