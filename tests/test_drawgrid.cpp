@@ -131,6 +131,84 @@ TEST(DrawGrid, PaintsOnlyVisibleCellsRowByRowOnTheirBackgrounds)
     EXPECT_EQ(bitmap->Pixel(bitmap->Width() - 2, 50), ColorToRGB(clWindow));
 }
 
+TEST(DrawGrid, PaintsOnlyWhatIsAskedForAndInsideTheClientArea)
+{
+    GridWindow<RecordingGrid> w(400, 200); // rows of 20 pixels: 10 reach into the window
+    Configure(*w.grid, 3, 1000);
+    const RECT client{0, 0, 400, 200};
+    const int huge = 1 << 30;
+    struct Case {
+        const char* what;
+        RECT asked;
+        RECT painted; // the part of the target that shows the grid; empty for none
+    };
+    const Case cases[] = {
+        {"the whole target, larger than the window", {0, 0, 600, 400}, client},
+        {"from far before the origin", {-5000, -5000, 600, 400}, client},
+        {"over the window's corner", {100, 150, 600, 400}, {100, 150, 400, 200}},
+        {"all outside the window", {450, 250, 600, 400}, {}},
+        {"a rectangle no memory would hold", {-huge, -huge, huge, huge}, client},
+    };
+    const COLORREF untouched = RGB(255, 0, 255);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMemoryBitmap target(600, 400);
+        target.Fill(untouched);
+        w.grid->calls.clear();
+        w.grid->PaintContent(target.DC(), c.asked);
+
+        int wrong = 0;
+        POINT first{-1, -1};
+        for (int y = 5; y < 400; y += 10)
+            for (int x = 5; x < 600; x += 10) {
+                POINT p{x, y};
+                bool shown = PtInRect(&c.painted, p) != FALSE;
+                if ((target.Pixel(x, y) != untouched) != shown && wrong++ == 0)
+                    first = p;
+            }
+        EXPECT_EQ(wrong, 0) << "first at " << first.x << "," << first.y;
+        if (IsRectEmpty(&c.painted)) {
+            EXPECT_TRUE(w.grid->calls.empty());
+            continue;
+        }
+        ASSERT_FALSE(w.grid->calls.empty());
+        EXPECT_EQ(w.grid->calls.front().row, c.painted.top / 20);
+        EXPECT_EQ(w.grid->calls.back().row, (c.painted.bottom - 1) / 20) << "a row below the window was drawn";
+    }
+}
+
+TEST(DrawGrid, NothingIsPaintedOnceTheWindowsDestructionHasBegun)
+{
+    // Asks for a paint of itself while its window is destroyed with its parent's.
+    class LatePaintGrid : public RecordingGrid {
+    public:
+        using RecordingGrid::RecordingGrid;
+
+    protected:
+        LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override
+        {
+            LRESULT result = RecordingGrid::WndProc(msg, wParam, lParam);
+            if (msg == WM_DESTROY) {
+                TMemoryBitmap target(100, 100);
+                SendMessageA(FHandle, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(target.DC()), PRF_CLIENT);
+                RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            }
+            return result;
+        }
+    };
+    LatePaintGrid grid(nullptr);
+    {
+        TForm parent(nullptr, "TGridParentForm"); // never shown: its end costs nothing
+        parent.SetBounds(0, 0, 200, 150);
+        grid.SetParent(&parent);
+        grid.SetAlign(alClient);
+        grid.Handle();
+        grid.calls.clear();
+    }
+    EXPECT_TRUE(grid.calls.empty());
+    EXPECT_FALSE(grid.HandleAllocated());
+}
+
 TEST(DrawGrid, KeysMoveTheSelectedRowAndScrollItIntoView)
 {
     GridWindow<RecordingGrid> w(400, 200); // title row + 9 task rows visible

@@ -194,6 +194,29 @@ TEST(Forms, EveryFormCarriesTheProgramsIcon)
     }
 }
 
+TEST(Form, ACloseAskedWhileOnCloseDecidesIsNotBegunAgainAndOneThatFailedIsAskedAgain)
+{
+    TForm form(nullptr, "TClosingForm");
+    form.SetBounds(10, 10, 200, 100);
+    form.Show();
+    int asked = 0;
+    bool saveFails = true;
+    form.OnClose = [&](TObject*, TCloseAction&) {
+        ++asked;
+        form.Close(); // a request that comes while the question is open
+        if (saveFails)
+            throw Exception("the batch file cannot be written");
+    };
+    EXPECT_THROW(form.Close(), Exception);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(form.Closing());
+    EXPECT_TRUE(IsWindowVisible(form.Handle())) << "a failed close leaves the form open";
+    saveFails = false;
+    form.Close();
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(IsWindowVisible(form.Handle()));
+}
+
 TEST(MessageDialogs, ButtonsGiveTheirResultsAndTheTextAndTitleShow)
 {
     Application->SetTitle("Shuttex test");

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "classlib/SysUtils.h"
+#include "support/OwnProcess.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -85,17 +86,8 @@ int RunSecondStart(const std::string& arguments, const std::string& folder, DWOR
         *pid = pi.dwProcessId;
     bool ended = PumpUntil([&] { return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; },
                            std::chrono::seconds(30));
-    DWORD code = static_cast<DWORD>(-1);
-    if (ended) {
-        GetExitCodeProcess(pi.hProcess, &code);
-    } else {
-        TerminateProcess(pi.hProcess, 1);
-        WaitForSingleObject(pi.hProcess, 5000);
-    }
     Child = nullptr;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return ended ? static_cast<int>(code) : -1;
+    return ExitCodeOf(pi, ended);
 }
 
 struct HandOver : testing::Test {

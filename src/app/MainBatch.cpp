@@ -10,7 +10,7 @@
 #include "queue/ShuttexGrid.h"
 
 namespace {
-// Save dialogs open now, of an autosave tick or of a command; a tick meanwhile does nothing.
+// Save dialogs open now, of an autosave tick or of a command.
 int SaveDialogsOpen = 0;
 
 // Asks for a batch file name; true with the name when the user chose one.
@@ -52,10 +52,11 @@ void TShuttexForm::actBatchLoadExecute(TObject* Sender)
     JobGrid1->Update();
 }
 
-// Also Timer1's handler: the autosave.
+// Also Timer1's handler: the autosave. A tick while a save dialog or the close question is open
+// does nothing, rather than put a save dialog over it.
 void TShuttexForm::actBatchSaveExecute(TObject* Sender)
 {
-    if (Sender == Timer1 && SaveDialogsOpen > 0)
+    if (Sender == Timer1 && (SaveDialogsOpen > 0 || Closing()))
         return;
     if (FBatchFileName == LoadResString(IDS_UNNAMED_BATCH)) {
         std::string name;

@@ -64,9 +64,7 @@ bool AlreadyShowing(TForm* dialog)
 {
     if (!dialog->Modal())
         return false;
-    HWND wnd = dialog->Handle();
-    SetForegroundWindow(wnd);
-    SetActiveWindow(wnd);
+    BringForward(dialog->Handle());
     return true;
 }
 

@@ -80,7 +80,30 @@ private:
     HWND FExcept;
     std::vector<HWND> FWindows;
 };
+
+BOOL CALLBACK FindModalWindow(HWND wnd, LPARAM data)
+{
+    if (GetWindowThreadProcessId(wnd, nullptr) != GetCurrentThreadId() || !IsWindowVisible(wnd) || !IsWindowEnabled(wnd))
+        return TRUE;
+    *reinterpret_cast<HWND*>(data) = wnd;
+    return FALSE;
+}
 } // namespace
+
+void BringForward(HWND wnd)
+{
+    SetForegroundWindow(wnd);
+    SetActiveWindow(wnd);
+}
+
+void BringModalWindowForward()
+{
+    // EnumWindows goes from the top of the window order down.
+    HWND modal = nullptr;
+    EnumWindows(FindModalWindow, reinterpret_cast<LPARAM>(&modal));
+    if (modal)
+        BringForward(modal);
+}
 
 TForm::TForm(TComponent* AOwner, const std::string& className) : TWinControl(AOwner), FClassName(className)
 {
@@ -234,9 +257,20 @@ void TForm::Close()
         SetModalResult(mrCancel);
         return;
     }
+    if (FClosing || (Application->MainForm == this && Application->Terminated())) {
+        BringModalWindowForward();
+        return;
+    }
     TCloseAction action = caHide;
-    if (OnClose)
+    if (OnClose) {
+        // Reset however OnClose ends: a failed save lets a later close ask again.
+        struct TDeciding {
+            bool& flag;
+            explicit TDeciding(bool& f) : flag(f) { flag = true; }
+            ~TDeciding() { flag = false; }
+        } deciding(FClosing);
         OnClose(this, action);
+    }
     if (action == caNone)
         return;
     if (Application->MainForm == this) {

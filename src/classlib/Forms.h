@@ -35,7 +35,12 @@ public:
     void SetCaption(const std::string& caption) { SetText(caption); }
 
     // Asks OnClose; the main form's close ends the application, a modal form's gives mrCancel.
+    // A close asked while OnClose still decides the last one (its question open in a nested
+    // loop), or after the main form's close has ended the application, is not begun again: the
+    // dialog that is open comes forward instead.
     void Close();
+    // True while OnClose decides a close request.
+    bool Closing() const { return FClosing; }
 
     // Shows the form, disables the application's other windows and serves messages until
     // ModalResult is set or the form is closed; returns the ModalResult.
@@ -91,10 +96,17 @@ private:
     TWindowState FWindowState = wsNormal;
     TModalResult FModalResult = mrNone;
     bool FModal = false;
+    bool FClosing = false;
     HWND FLastFocus = nullptr;
     static TForm* FActiveForm;
     friend class TApplication;
 };
+
+// The window becomes the foreground and active one.
+void BringForward(HWND wnd);
+// The same for the topmost enabled, visible top-level window of this thread: the dialog of the
+// innermost modal loop, which disables the others.
+void BringModalWindowForward();
 
 // Enter and Esc look for these among a form's controls (TButton answers them).
 class TDialogButton {

@@ -27,6 +27,19 @@ void TGdiObject::Reset(HGDIOBJ object)
     FObject = object;
 }
 
+TPaintDC::TPaintDC(HWND wnd) : FWnd(wnd), FDC(BeginPaint(wnd, &FPaint))
+{
+    if (!FDC) {
+        // A failed BeginPaint may leave anything in the structure.
+        FPaint.hdc = nullptr;
+        FPaint.rcPaint = RECT{};
+        ValidateRect(wnd, nullptr);
+    }
+}
+
+// Also after a failed BeginPaint, which has hidden the caret all the same.
+TPaintDC::~TPaintDC() { EndPaint(FWnd, &FPaint); }
+
 TMemoryBitmap::TMemoryBitmap(int width, int height)
     : FWidth(width > 0 ? width : 1), FHeight(height > 0 ? height : 1)
 {

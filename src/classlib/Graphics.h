@@ -80,6 +80,26 @@ private:
     HDC FDC;
 };
 
+// BeginPaint and EndPaint of one WM_PAINT, EndPaint however the painting ends. DC() is null
+// when the system could not begin (Area() is then empty): the window is validated all the same,
+// so that no endless row of WM_PAINT follows.
+class TPaintDC {
+public:
+    explicit TPaintDC(HWND wnd);
+    ~TPaintDC();
+    TPaintDC(const TPaintDC&) = delete;
+    TPaintDC& operator=(const TPaintDC&) = delete;
+
+    HDC DC() const { return FDC; }
+    // The rectangle to paint, in client coordinates.
+    const RECT& Area() const { return FPaint.rcPaint; }
+
+private:
+    HWND FWnd;
+    PAINTSTRUCT FPaint{};
+    HDC FDC;
+};
+
 // A 32-bit top-down bitmap selected into a memory DC of its own; the DC's first bitmap is put
 // back before the bitmap goes.
 class TMemoryBitmap {

@@ -30,6 +30,7 @@ void TDrawGrid::CreateParams(TCreateParams& params)
 
 void TDrawGrid::CreateWndDone()
 {
+    FDestroying = false;
     FScrollBarsPending = false;
     UpdateScrollBars();
 }
@@ -431,11 +432,20 @@ void TDrawGrid::InvalidateRow(int row)
 
 // ---- painting ---------------------------------------------------------------------------------
 
-void TDrawGrid::PaintContent(HDC dc, const RECT& area)
+void TDrawGrid::PaintContent(HDC dc, const RECT& asked)
 {
-    int w = area.right - area.left, h = area.bottom - area.top;
-    if (w <= 0 || h <= 0)
+    if (!dc || FDestroying)
         return;
+    // Whatever rectangle comes, the memory bitmap is never larger than the window and what dc
+    // shows of it.
+    RECT client = ClientArea(), area;
+    if (!IntersectRect(&area, &asked, &client))
+        return;
+    RECT shown;
+    int clip = GetClipBox(dc, &shown);
+    if (clip == NULLREGION || (clip != ERROR && !IntersectRect(&area, &area, &shown)))
+        return;
+    int w = area.right - area.left, h = area.bottom - area.top;
     TMemoryBitmap buffer(w, h);
     HDC mem = buffer.DC();
     SetViewportOrgEx(mem, -area.left, -area.top, nullptr);

@@ -100,8 +100,10 @@ public:
     // The cell under a client point; -1 where there is none.
     void MouseToCell(int x, int y, int& col, int& row);
 
-    // Paints the part `area` (client coordinates) of the grid onto dc, through a memory bitmap.
-    // WM_PAINT and WM_PRINTCLIENT both come here.
+    // Paints the part `area` (client coordinates) of the grid onto dc, through a memory bitmap:
+    // only what is also inside the client area and what dc can show, so the bitmap is never
+    // larger than the window, whatever rectangle comes; nothing once the window's destruction has
+    // begun. WM_PAINT and WM_PRINTCLIENT both come here.
     void PaintContent(HDC dc, const RECT& area);
 
 protected:
@@ -163,6 +165,7 @@ private:
     bool FUpdatingScrollBars = false;
     bool FScrollBarsPending = false;
     bool FInvalidPending = false;
+    bool FDestroying = false; // from WM_DESTROY until the window is made again
     int FSizingCol = -1; // the column whose width the mouse drags
     int FSizingOrigin = 0;
 };

@@ -140,10 +140,8 @@ LRESULT TDrawGrid::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_PAINT: {
         FInvalidPending = false;
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(FHandle, &ps);
-        PaintContent(dc, ps.rcPaint);
-        EndPaint(FHandle, &ps);
+        TPaintDC dc(FHandle);
+        PaintContent(dc.DC(), dc.Area());
         return 0;
     }
     case WM_PRINTCLIENT: {
@@ -153,6 +151,9 @@ LRESULT TDrawGrid::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_ERASEBKGND:
         return 1;
+    case WM_DESTROY:
+        FDestroying = true;
+        break;
     case WM_GRID_SCROLLBARS:
         FScrollBarsPending = false;
         UpdateScrollBars();

@@ -28,10 +28,9 @@ HBRUSH BackgroundBrushOf(HWND wnd)
 bool PaintMessage(HWND wnd, UINT msg, WPARAM wParam, const std::function<void(HDC, const RECT&)>& paint)
 {
     if (msg == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(wnd, &ps);
-        paint(dc, ps.rcPaint);
-        EndPaint(wnd, &ps);
+        TPaintDC dc(wnd);
+        if (dc.DC())
+            paint(dc.DC(), dc.Area());
         return true;
     }
     if (msg == WM_PRINTCLIENT) {

@@ -1,8 +1,7 @@
 // The end of the program from inside each kind of nested loop: a close that comes from outside
 // (as the system or another program sends it) while a menu, a modal form, a message box, a file
 // dialog or the folder walk is running must end every loop, end the process and report nothing.
-// The end cannot be undone, so each case runs in a copy of this program of its own, started in a
-// folder of its own that is also its program folder: settings, batch file and bug report go there.
+// The end cannot be undone, so each case runs in a process of its own (support/OwnProcess.h).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -24,60 +23,12 @@
 #include "classlib/Timer.h"
 #include "crashreport/CrashReport.h"
 #include "queue/ShuttexGrid.h"
+#include "support/OwnProcess.h"
 #include "support/TestSupport.h"
 #include "trayicon/CoolTrayIcon.h"
 
 namespace {
-const char CaseVariable[] = "SHUTTEX_CLOSE_CASE";
 constexpr UINT WM_TRAYNOTIFY = WM_APP + 1;
-
-std::string EnvironmentValue(const char* name)
-{
-    char value[512];
-    DWORD n = GetEnvironmentVariableA(name, value, sizeof value);
-    return n > 0 && n < sizeof value ? std::string(value, n) : std::string();
-}
-
-struct WindowSearch {
-    const char* className;
-    const char* caption;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK MatchWindow(HWND wnd, LPARAM data)
-{
-    auto* s = reinterpret_cast<WindowSearch*>(data);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(wnd, &pid);
-    char cls[64] = {}, text[256] = {};
-    GetClassNameA(wnd, cls, sizeof cls);
-    GetWindowTextA(wnd, text, sizeof text);
-    if (pid == GetCurrentProcessId() && IsWindowVisible(wnd) && (!s->className || lstrcmpA(cls, s->className) == 0) &&
-        (!s->caption || lstrcmpA(text, s->caption) == 0)) {
-        s->found = wnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// A visible top-level window of this process of the class and (when given) the caption.
-HWND VisibleWindowOfThisProcess(const char* className, const char* caption)
-{
-    WindowSearch search{className, caption};
-    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-HWND WaitForWindow(const char* className, const char* caption)
-{
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < until) {
-        if (HWND wnd = VisibleWindowOfThisProcess(className, caption))
-            return wnd;
-        Sleep(20);
-    }
-    return nullptr;
-}
 
 // As a click on the button does, without the mouse.
 void PostClick(HWND dialog, HWND button)
@@ -178,49 +129,13 @@ std::map<std::string, CloseCase> Cases(const Handles& h, const std::string& tree
     };
 }
 
-std::string ProgramCopyIn(const TempFolder& dir)
-{
-    char self[MAX_PATH];
-    GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string copy = dir / "test_closing.exe";
-    return CopyFileA(self, copy.c_str(), FALSE) ? copy : std::string();
-}
-
-// Runs the case in its own process; the exit code, or -1 when it did not end in time (it is then
-// ended here).
-int RunCase(const std::string& name, const TempFolder& dir)
-{
-    std::string program = ProgramCopyIn(dir);
-    if (program.empty())
-        return -2;
-    SetEnvironmentVariableA(CaseVariable, name.c_str());
-    std::string line = "\"" + program + "\" --gtest_also_run_disabled_tests --gtest_filter=ClosingCase.DISABLED_Run";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.Path().c_str(), &si, &pi);
-    SetEnvironmentVariableA(CaseVariable, nullptr);
-    if (!started)
-        return -2;
-    bool ended = WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0;
-    DWORD code = static_cast<DWORD>(-1);
-    if (ended) {
-        GetExitCodeProcess(pi.hProcess, &code);
-    } else {
-        TerminateProcess(pi.hProcess, 1);
-        WaitForSingleObject(pi.hProcess, 5000);
-    }
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return ended ? static_cast<int>(code) : -1;
-}
 } // namespace
 
 // One case inside its own process, as the program runs: forms, the message loop, the forms freed.
 // Run only by the test below.
 TEST(ClosingCase, DISABLED_Run)
 {
-    const std::string name = EnvironmentValue(CaseVariable);
+    const std::string name = OwnProcessCase();
     ASSERT_FALSE(name.empty());
     TempFolder tree;
     ASSERT_TRUE(CreateDirectoryA((tree / "src").c_str(), nullptr));
@@ -278,7 +193,7 @@ TEST(Closing, ACloseFromInsideEveryNestedLoopEndsTheProgramWithoutAReport)
                              "folder walk"}) {
         SCOPED_TRACE(name);
         TempFolder dir;
-        EXPECT_EQ(RunCase(name, dir), 0) << "-1: the process did not end";
+        EXPECT_EQ(RunInOwnProcess("ClosingCase.DISABLED_Run", name, dir), 0) << "-1: the process did not end";
         EXPECT_FALSE(FileExists(dir / "bugreport.txt")) << ReadFileBytes(dir / "bugreport.txt");
         EXPECT_TRUE(FileExists(dir / "Batch\\Default.shx")) << "the close saved the batch";
     }

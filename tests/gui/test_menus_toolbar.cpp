@@ -16,6 +16,7 @@
 #include "classlib/Menus.h"
 #include "classlib/ToolBars.h"
 #include "support/DialogAnswer.h"
+#include "support/Pictures.h"
 #include "support/TestSupport.h"
 
 namespace {

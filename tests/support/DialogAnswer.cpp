@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "classlib/Graphics.h"
+#include "support/Pictures.h"
 
 namespace {
 std::string WindowText(HWND wnd)
@@ -159,11 +160,7 @@ void DialogAnswerer::Run()
 bool DialogAnswerer::Act(HWND wnd, size_t step)
 {
     const DialogAnswer& answer = FAnswers[step];
-    std::string text;
-    for (HWND child : Descendants(wnd))
-        if (ClassOf(child) == "Static" && IsWindowVisible(child))
-            if (std::string t = WindowText(child); !t.empty())
-                text += (text.empty() ? "" : "\n") + t;
+    std::string text = StaticTextsOf(wnd);
     {
         std::lock_guard<std::mutex> lock(FLock);
         FTexts[step] = text;
@@ -213,6 +210,16 @@ bool DialogAnswerer::Act(HWND wnd, size_t step)
     return true;
 }
 
+std::string StaticTextsOf(HWND wnd)
+{
+    std::string text;
+    for (HWND child : Descendants(wnd))
+        if (ClassOf(child) == "Static" && IsWindowVisible(child))
+            if (std::string t = WindowText(child); !t.empty())
+                text += (text.empty() ? "" : "\n") + t;
+    return text;
+}
+
 void DialogAnswerer::Rescue()
 {
     // Something else showed, or nothing: end every dialog left, until the test has returned.
@@ -224,15 +231,6 @@ void DialogAnswerer::Rescue()
         }
         Pause(200);
     }
-}
-
-std::unique_ptr<TMemoryBitmap> ScreenShot(const RECT& r)
-{
-    auto shot = std::make_unique<TMemoryBitmap>(r.right - r.left, r.bottom - r.top);
-    HDC screen = GetDC(nullptr);
-    BitBlt(shot->DC(), 0, 0, shot->Width(), shot->Height(), screen, r.left, r.top, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-    return shot;
 }
 
 bool SaveWindowShot(HWND wnd, const std::string& path)

@@ -69,8 +69,9 @@ private:
     std::thread FThread;
 };
 
-// What the screen shows of a rectangle (in screen coordinates), children and open menus included,
-// which PrintWindow leaves out under Wine.
-std::unique_ptr<TMemoryBitmap> ScreenShot(const RECT& r);
+// The static texts of a window (a message box's message), lines joined by "\n"; nothing is sent
+// to the window, so the caller never waits on the thread that owns it.
+std::string StaticTextsOf(HWND wnd);
+
 // Saves what the screen shows of a window (its frame included) as a .bmp file.
 bool SaveWindowShot(HWND wnd, const std::string& path);

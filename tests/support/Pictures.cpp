@@ -2,14 +2,19 @@
 
 #include <vector>
 
-std::unique_ptr<TMemoryBitmap> ScreenShot(HWND wnd, const RECT& client)
+std::unique_ptr<TMemoryBitmap> ScreenShot(const RECT& r)
 {
-    RECT r = client;
-    MapWindowPoints(wnd, HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
     auto shot = std::make_unique<TMemoryBitmap>(r.right - r.left, r.bottom - r.top);
     TWindowDC screen(nullptr, false);
     BitBlt(shot->DC(), 0, 0, shot->Width(), shot->Height(), screen.Handle(), r.left, r.top, SRCCOPY);
     return shot;
+}
+
+std::unique_ptr<TMemoryBitmap> ScreenShot(HWND wnd, const RECT& client)
+{
+    RECT r = client;
+    MapWindowPoints(wnd, HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
+    return ScreenShot(r);
 }
 
 std::unique_ptr<TMemoryBitmap> CaptionPicture(HWND wnd)

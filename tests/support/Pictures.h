@@ -8,7 +8,10 @@
 
 #include "classlib/Graphics.h"
 
-// What the screen shows of a rectangle given in client coordinates of `wnd`.
+// What the screen shows of a rectangle (in screen coordinates), children and open menus included,
+// which PrintWindow leaves out under Wine.
+std::unique_ptr<TMemoryBitmap> ScreenShot(const RECT& r);
+// The same of a rectangle given in client coordinates of `wnd`.
 std::unique_ptr<TMemoryBitmap> ScreenShot(HWND wnd, const RECT& client);
 // The window's title bar as the system paints it, active, with its icon and text. (Without a
 // window manager the frame never reaches the screen.)

@@ -7,11 +7,20 @@
 #include "support/TestSupport.h"
 
 namespace {
-void Send(std::vector<INPUT> inputs)
+// Serves this thread's messages while the events travel, or only waits (from outside).
+void Wait(bool serving, int ms)
+{
+    if (serving)
+        PumpFor(std::chrono::milliseconds(ms));
+    else
+        Sleep(static_cast<DWORD>(ms));
+}
+
+void Send(std::vector<INPUT> inputs, bool serving = true)
 {
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
     // The events travel through the window server before they are queued.
-    PumpFor(std::chrono::milliseconds(150));
+    Wait(serving, 150);
 }
 
 INPUT Mouse(DWORD flags)
@@ -32,18 +41,18 @@ INPUT Key(WORD vk, bool up)
     return input;
 }
 
-void Clicks(HWND wnd, int x, int y, int count)
+void Clicks(HWND wnd, int x, int y, int count, bool serving = true)
 {
     POINT p{x, y};
     ClientToScreen(wnd, &p);
     SetCursorPos(p.x, p.y);
-    PumpFor(std::chrono::milliseconds(50));
+    Wait(serving, 50);
     std::vector<INPUT> inputs;
     for (int i = 0; i < count; ++i) {
         inputs.push_back(Mouse(MOUSEEVENTF_LEFTDOWN));
         inputs.push_back(Mouse(MOUSEEVENTF_LEFTUP));
     }
-    Send(inputs);
+    Send(inputs, serving);
 }
 } // namespace
 
@@ -70,6 +79,10 @@ void PressKeys(std::initializer_list<WORD> chord)
         inputs.push_back(Key(*it, true));
     Send(inputs);
 }
+
+void ClickAtFromOutside(HWND wnd, int x, int y) { Clicks(wnd, x, y, 1, false); }
+
+void PressKeyFromOutside(WORD vk) { Send({Key(vk, false), Key(vk, true)}, false); }
 
 void TypeText(const std::string& text)
 {

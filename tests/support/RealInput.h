@@ -1,6 +1,7 @@
 // Input as the user makes it: mouse and keyboard events through SendInput, into the window that
 // has the focus or lies under the pointer. Each call serves the message queue until the events
-// have arrived.
+// have arrived; the ...FromOutside ones are for a thread that serves none of the tested windows
+// (while the tested thread sits in a modal loop): they wait without serving anything.
 #pragma once
 
 #include <windows.h>
@@ -17,5 +18,7 @@ void DoubleClickAt(HWND wnd, int x, int y);
 void PressKey(WORD vk);
 // Keys held down in the order given and released in reverse: {VK_CONTROL, VK_TAB} is Ctrl+Tab.
 void PressKeys(std::initializer_list<WORD> chord);
+void ClickAtFromOutside(HWND wnd, int x, int y);
+void PressKeyFromOutside(WORD vk);
 // Characters typed one by one, with Shift where the layout needs it.
 void TypeText(const std::string& text);
