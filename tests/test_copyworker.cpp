@@ -568,8 +568,7 @@ TEST(ForceDirectories, MakesEveryMissingParent)
 TEST(ForceDirectories, MakesNothingRelativeToTheCurrentFolder)
 {
     TempFolder folder;
-    char before[MAX_PATH];
-    GetCurrentDirectoryA(MAX_PATH, before);
+    TCurrentFolderKept keep;
     ASSERT_TRUE(SetCurrentDirectoryA(folder.Path().c_str()));
     const std::string parent = folder.Path().substr(0, folder.Path().find_last_of('\\'));
     const std::string up = "shuttex-up-" + std::to_string(GetCurrentProcessId());
@@ -578,7 +577,6 @@ TEST(ForceDirectories, MakesNothingRelativeToTheCurrentFolder)
     }
     const bool upMade = FolderExists(parent + "\\" + up);
     RemoveDirectoryA((parent + "\\" + up).c_str());
-    SetCurrentDirectoryA(before);
     EXPECT_FALSE(FolderExists(folder / "sub"));
     EXPECT_FALSE(FolderExists(folder / "sub2"));
     EXPECT_FALSE(upMade);

@@ -271,10 +271,6 @@ TEST(DestinationKey, SeesShortNamesAndZeroBytesAndKeepsRelativePathsApart)
     char current[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, current);
     const std::string here = current;
-    auto full = [](const std::string& path) {
-        char expanded[MAX_PATH];
-        return std::string(expanded, GetFullPathNameA(path.c_str(), MAX_PATH, expanded, nullptr));
-    };
     using namespace std::string_literals;
     struct Case {
         std::string first;
@@ -292,10 +288,10 @@ TEST(DestinationKey, SeesShortNamesAndZeroBytesAndKeepsRelativePathsApart)
         {folder / "n.bin\0x"s, folder / "n.bin", true},
         {folder / "n.bin\0x"s, folder / "n.bin\0y"s, true},
         {folder / "n.bin\0x"s, folder / "n.binx", false},
-        {"..\\x", full("..\\x"), false},
+        {"..\\x", FullPathOf("..\\x"), false},
         {"sub\\x", here + "\\sub\\x", false},
-        {"C:x", full("C:x"), false},
-        {"\\x", full("\\x"), false},
+        {"C:x", FullPathOf("C:x"), false},
+        {"\\x", FullPathOf("\\x"), false},
         {"x", here + "\\x", false},
         {"sub\\x", "SUB\\X", true},
     };

@@ -158,17 +158,8 @@ TEST_F(Scheduler, RelativePathsFailWithoutTouchingAnythingAndTheTasksBehindGoOn)
     MaxTask = 1;
     const std::string current = dir / "current";
     ASSERT_TRUE(ForceDirectories(current));
-    char before[MAX_PATH];
-    GetCurrentDirectoryA(MAX_PATH, before);
+    TCurrentFolderKept keep;
     ASSERT_TRUE(SetCurrentDirectoryA(current.c_str()));
-    struct TRestoreCurrent {
-        std::string folder;
-        ~TRestoreCurrent() { SetCurrentDirectoryA(folder.c_str()); }
-    } restore{before};
-    auto whereItWouldGo = [](const std::string& path) {
-        char full[MAX_PATH];
-        return std::string(full, GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr));
-    };
     WriteFileBytes(dir / "in.bin", "some bytes");
     WriteFileBytes(current + "\\rel-in.bin", "other bytes");
     struct Case {
@@ -191,7 +182,7 @@ TEST_F(Scheduler, RelativePathsFailWithoutTouchingAnythingAndTheTasksBehindGoOn)
     }
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].source + " -> " + cases[i].destination);
-        const std::string target = whereItWouldGo(cases[i].destination);
+        const std::string target = FullPathOf(cases[i].destination);
         const std::string folder = target.substr(0, target.find_last_of('\\'));
         EXPECT_EQ(Task(int(i))->Status, stError);
         EXPECT_FALSE(FileExists(target));

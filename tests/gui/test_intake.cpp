@@ -682,16 +682,7 @@ TEST_F(Intake, RelativePathsMakeNothingRelativeToTheCurrentFolder)
     ASSERT_TRUE(ForceDirectories(current));
     Tree tree(temp / "Photos");
     Tree relativeTree(current + "\\Photos");
-    char before[MAX_PATH];
-    GetCurrentDirectoryA(MAX_PATH, before);
-    struct TCurrentFolder {
-        std::string before;
-        ~TCurrentFolder() { SetCurrentDirectoryA(before.c_str()); }
-    } restore{before};
-    auto whereItWouldGo = [](const std::string& path) {
-        char full[MAX_PATH];
-        return std::string(full, GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr));
-    };
+    TCurrentFolderKept keep;
     struct Case {
         const char* name;
         std::function<void()> run;
@@ -740,7 +731,7 @@ TEST_F(Intake, RelativePathsMakeNothingRelativeToTheCurrentFolder)
         c.run();
         EXPECT_EQ(Sorted(Listed()), Sorted(c.queued));
         for (const std::string& folder : c.notMade) {
-            const std::string place = whereItWouldGo(folder);
+            const std::string place = FullPathOf(folder);
             EXPECT_FALSE(FolderExists(place)) << place;
             RemoveTree(place);
         }

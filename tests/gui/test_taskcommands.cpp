@@ -371,12 +371,7 @@ TEST_F(TaskCommands, RestartAskedCancelChangesNothingAndOkCopiesAfresh)
 // not the task's: Restart and Delete leave it alone.
 TEST_F(TaskCommands, RestartAndDeleteEraseNoFileRelativeToTheCurrentFolder)
 {
-    char before[MAX_PATH];
-    GetCurrentDirectoryA(MAX_PATH, before);
-    struct TCurrentFolder {
-        std::string before;
-        ~TCurrentFolder() { SetCurrentDirectoryA(before.c_str()); }
-    } restore{before};
+    TCurrentFolderKept keep;
     ASSERT_TRUE(SetCurrentDirectoryA(dir.Path().c_str()));
     WriteFileBytes(dir / "a.src", "source");
     struct Case {

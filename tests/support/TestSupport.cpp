@@ -64,6 +64,22 @@ bool FolderExists(const std::string& path)
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+std::string FullPathOf(const std::string& path)
+{
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+    return length < MAX_PATH ? std::string(full, length) : path;
+}
+
+TCurrentFolderKept::TCurrentFolderKept()
+{
+    char before[MAX_PATH] = "";
+    GetCurrentDirectoryA(MAX_PATH, before);
+    FBefore = before;
+}
+
+TCurrentFolderKept::~TCurrentFolderKept() { SetCurrentDirectoryA(FBefore.c_str()); }
+
 std::string PatternBytes(size_t length, unsigned seed)
 {
     std::string bytes(length, '\0');

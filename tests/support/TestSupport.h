@@ -27,6 +27,22 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string ReadFileBytes(const std::string& path);
 bool FileExists(const std::string& path);
 bool FolderExists(const std::string& path);
+// The full path the system makes of `path` against the current folder.
+std::string FullPathOf(const std::string& path);
+
+// Keeps the process's current folder and gives it back when it goes: the file dialogs change
+// it, and so do the tests of relative paths.
+class TCurrentFolderKept {
+public:
+    TCurrentFolderKept();
+    ~TCurrentFolderKept();
+    TCurrentFolderKept(const TCurrentFolderKept&) = delete;
+    TCurrentFolderKept& operator=(const TCurrentFolderKept&) = delete;
+
+private:
+    std::string FBefore;
+};
+
 // A deterministic pattern of the given length (different bytes at different offsets).
 std::string PatternBytes(size_t length, unsigned seed = 1);
 
