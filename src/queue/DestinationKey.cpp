@@ -62,11 +62,11 @@ bool IsDeviceName(std::string_view name)
            base[3] <= '9';
 }
 
-// A path that GetFullPathNameA gives back as it stands: a drive, a backslash, then names that
-// are neither empty, "." nor "..", end in no dot or blank and hold no separator, colon,
-// wildcard or tilde (which may mark a short name), the last of them no device. Most destinations are such paths, and the test is a
-// tenth of the system call's cost. Only for code pages of one byte per character, where no byte
-// of a character can look like a backslash.
+// A path that GetFullPathNameA gives back as it stands and that holds no short name: a drive, a
+// backslash, then names that are neither empty, "." nor "..", end in no dot or blank and hold no
+// separator, colon, wildcard or tilde (which may mark a short name), the last of them no device.
+// Most destinations are such paths, and the test is a tenth of the system call's cost. Only for
+// code pages of one byte per character, where no byte of a character can look like a backslash.
 bool IsPlainFullPath(const std::string& path)
 {
     const size_t n = path.size();
